@@ -1,0 +1,10 @@
+#include "platform/core/component_registry.hpp"
+#include "support/game_components.hpp"
+
+namespace lr {
+
+void RegisterAiComponents() {
+    [[maybe_unused]] ComponentRegistry& registry = ComponentRegistry::Global();
+}
+
+}  // namespace lr

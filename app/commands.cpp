@@ -1,0 +1,17 @@
+#include "app/commands.hpp"
+
+namespace lr::app {
+
+namespace {
+int g_exitCode = 0;
+}  // namespace
+
+void RegisterCommands(CLI::App& app) {
+    // Front ends add their registration here, one line each.
+    (void)app;
+}
+
+int ExitCode() { return g_exitCode; }
+void SetExitCode(int code) { g_exitCode = code; }
+
+}  // namespace lr::app

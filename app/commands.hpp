@@ -1,0 +1,13 @@
+#pragma once
+// Subcommands of lootrun. Each front end registers itself here; main() only parses.
+#include <CLI/CLI.hpp>
+
+namespace lr::app {
+
+// Adds every subcommand to the application.
+void RegisterCommands(CLI::App& app);
+// Exit code chosen by the subcommand that ran.
+int ExitCode();
+void SetExitCode(int code);
+
+}  // namespace lr::app

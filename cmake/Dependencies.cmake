@@ -1,0 +1,46 @@
+# Every dependency is a Debian package, found on the system: nothing vendored, nothing downloaded.
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(Bullet REQUIRED)
+
+# Bullet's config exports include dirs and library names, not imported targets.
+add_library(lootrun_bullet INTERFACE)
+target_include_directories(lootrun_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+foreach(lib BulletDynamics BulletCollision LinearMath)
+    find_library(LOOTRUN_${lib}_LIB ${lib} REQUIRED)
+    target_link_libraries(lootrun_bullet INTERFACE ${LOOTRUN_${lib}_LIB})
+endforeach()
+
+# Recast/Detour ships neither a CMake config nor pkg-config in Debian.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+add_library(lootrun_recast INTERFACE)
+target_include_directories(lootrun_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+foreach(lib Recast Detour DetourCrowd DetourTileCache)
+    find_library(LOOTRUN_${lib}_LIB ${lib} REQUIRED)
+    target_link_libraries(lootrun_recast INTERFACE ${LOOTRUN_${lib}_LIB})
+endforeach()
+
+if(LOOTRUN_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(LOOTRUN_BENCH)
+    find_package(benchmark REQUIRED)
+endif()
+
+# The desktop front end: SDL2, OpenGL, Dear ImGui (backends compiled from the package's examples), stb.
+find_package(SDL2 QUIET)
+find_package(OpenGL QUIET)
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+    pkg_check_modules(IMGUI QUIET IMPORTED_TARGET imgui)
+endif()
+find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb)
+set(IMGUI_BACKEND_DIR /usr/share/doc/libimgui-dev/examples/backends)
+if(SDL2_FOUND AND OpenGL_FOUND AND IMGUI_FOUND AND STB_INCLUDE_DIR AND EXISTS ${IMGUI_BACKEND_DIR}/imgui_impl_opengl3.cpp)
+    set(LOOTRUN_DESKTOP ON)
+else()
+    set(LOOTRUN_DESKTOP OFF)
+    message(STATUS "desktop front end disabled: SDL2, OpenGL, imgui or stb not found")
+endif()

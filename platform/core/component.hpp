@@ -1,0 +1,63 @@
+#pragma once
+// A behaviour attached to a scene object. The engine calls creation, start (once, before the first
+// step), the per-frame step, the late step and trigger enter/exit; inactive objects and disabled
+// components get no steps.
+#include "platform/core/fields.hpp"
+#include "platform/core/object.hpp"
+
+namespace lr {
+
+class Collider;
+class Context;
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other) : Object(other), enabled(other.enabled) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    // The registered type name, as level files spell it.
+    virtual const char* TypeName() const = 0;
+    // Authored fields, declared once (see fields.hpp).
+    virtual void VisitFields(FieldVisitor& /*v*/) {}
+
+    virtual void Awake() {}        // creation: the object was created or its scene loaded
+    virtual void Start() {}        // once, before the component's first step
+    virtual void Update() {}       // per-frame step
+    virtual void LateUpdate() {}   // after every component's per-frame step
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnDestroy() {}
+    // Components whose steps do nothing can say so, so the frame loop never visits them.
+    virtual bool WantsSteps() const { return true; }
+    // Creation steps of a loaded scene run in ascending priority, then in creation order.
+    virtual int CreationPriority() const { return 0; }
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Context& context() const;
+
+    // Enabled components of active objects receive steps.
+    bool enabled = true;
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyPending_ = false;
+};
+
+// Declares the type name a component is registered and saved under.
+#define LR_COMPONENT(T)                                     \
+public:                                                     \
+    static constexpr const char* kTypeName = #T;            \
+    const char* TypeName() const override { return kTypeName; }
+
+}  // namespace lr

@@ -1,0 +1,34 @@
+#pragma once
+// A broadcast event: ordered no-argument listeners, invoked synchronously in subscription order.
+// A listener whose owner has been destroyed is skipped (and dropped once no invocation runs).
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "platform/core/object.hpp"
+
+namespace lr {
+
+class GameEvent {
+public:
+    void Subscribe(const Object& owner, std::function<void()> listener);
+    // A listener that belongs to no scene object (tools, tests, front ends): always invoked.
+    void SubscribeForever(std::function<void()> listener);
+    void Invoke();
+    // Live listeners only.
+    size_t ListenerCount() const;
+    void Clear() { listeners_.clear(); }
+
+private:
+    struct Listener {
+        std::weak_ptr<char> owner;
+        bool owned = false;
+        std::function<void()> fn;
+        bool Alive() const { return !owned || !owner.expired(); }
+    };
+    // A deque keeps each listener in place while later ones are added during an invocation.
+    std::deque<Listener> listeners_;
+    int invoking_ = 0;
+};
+
+}  // namespace lr

@@ -1,0 +1,75 @@
+#include "platform/core/game_object.hpp"
+
+#include "platform/core/scene.hpp"
+
+namespace lr {
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+Context& Component::context() const { return owner_->context(); }
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled && IsAlive() && !destroyPending_ && owner_ != nullptr && owner_->activeInHierarchy() &&
+           !owner_->destroyPending_ && !owner_->isPrototype();
+}
+
+GameObject::GameObject(Scene* scene, std::string objectName) : name(std::move(objectName)), scene_(scene) {
+    auto t = std::make_unique<Transform>();
+    t->owner_ = this;
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+Context& GameObject::context() const { return scene_->context(); }
+
+void GameObject::SetLayer(int newLayer) { layer_ = newLayer; }
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->owner_ = this;
+    components_.push_back(std::move(component));
+    if (!prototype_) {
+        scene_->OnComponentAdded(raw);
+    }
+    return raw;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) {
+        return;
+    }
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* p = transform_->parent();
+    const bool parentActive = p == nullptr || p->gameObject().activeInHierarchy_;
+    const bool now = activeSelf_ && parentActive;
+    if (now == activeInHierarchy_) {
+        return;
+    }
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_->children()) {
+        child->gameObject().RefreshActiveInHierarchy();
+    }
+}
+
+std::string GameObject::Path() const {
+    std::string path = name;
+    for (const Transform* p = transform_->parent(); p != nullptr; p = p->parent()) {
+        path = p->gameObject().name + "/" + path;
+    }
+    return path;
+}
+
+void GameObject::ExpireAll() {
+    for (auto& c : components_) {
+        c->Expire();
+    }
+    Expire();
+}
+
+}  // namespace lr

@@ -1,0 +1,170 @@
+#pragma once
+// A scene object: name, active flag, physics layer, static flag, transform and components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/component_registry.hpp"
+#include "platform/core/transform.hpp"
+
+namespace lr {
+
+class Scene;
+
+class GameObject final : public Object {
+public:
+    GameObject(Scene* scene, std::string name);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    bool isStatic = false;
+
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
+    Scene& scene() const { return *scene_; }
+    Context& context() const;
+    // Prototypes are the object trees of templates: never stepped, never in the scene's lists.
+    bool isPrototype() const { return prototype_; }
+
+    // Adds a component; its creation step runs at once unless the object is a prototype or is
+    // still being built by a loader.
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        EnsureRegistered<T>();
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        AddComponent(std::move(owned));
+        return raw;
+    }
+    Component* AddComponent(std::unique_ptr<Component> component);
+
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (c->IsAlive()) {
+                if (auto* typed = dynamic_cast<T*>(c.get())) {
+                    return typed;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && c->IsAlive()) {
+                out.push_back(typed);
+            }
+        }
+        return out;
+    }
+    // This object first, then its children depth first; inactive objects only when asked.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) {
+            return nullptr;
+        }
+        if (T* own = GetComponent<T>()) {
+            return own;
+        }
+        for (Transform* child : transform_->children()) {
+            if (T* found = child->gameObject().template GetComponentInChildren<T>(includeInactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Path from the scene root: names joined by "/".
+    std::string Path() const;
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) {
+            return;
+        }
+        for (const auto& c : components_) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && c->IsAlive()) {
+                out.push_back(typed);
+            }
+        }
+        for (Transform* child : transform_->children()) {
+            child->gameObject().CollectInChildren(out, includeInactive);
+        }
+    }
+    void RefreshActiveInHierarchy();
+    void ExpireAll();
+
+    Scene* scene_ = nullptr;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> ownedChildren_;  // prototypes only
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool prototype_ = false;
+    bool destroyPending_ = false;
+    bool persistent_ = false;
+};
+
+template <typename T>
+RefSlot MakeRefSlot(Ref<T>& ref) {
+    RefSlot slot;
+    slot.ref = &ref;
+    slot.typeName = [] {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return "GameObject";
+        } else {
+            return T::kTypeName;
+        }
+    }();
+    slot.getTarget = [](void* r) -> Object* { return static_cast<Ref<T>*>(r)->Get(); };
+    slot.getObject = [](void* r) -> GameObject* {
+        T* target = static_cast<Ref<T>*>(r)->Get();
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return target;
+        } else {
+            return target != nullptr ? &target->gameObject() : nullptr;
+        }
+    };
+    slot.assign = [](void* r, GameObject* obj) -> bool {
+        auto* typed = static_cast<Ref<T>*>(r);
+        if (obj == nullptr) {
+            typed->Reset();
+            return true;
+        }
+        if constexpr (std::is_same_v<T, GameObject>) {
+            *typed = obj;
+            return true;
+        } else {
+            T* found = obj->GetComponent<T>();
+            *typed = found;
+            return found != nullptr;
+        }
+    };
+    return slot;
+}
+
+}  // namespace lr

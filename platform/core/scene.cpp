@@ -1,0 +1,405 @@
+#include "platform/core/scene.hpp"
+
+#include <algorithm>
+
+#include "platform/core/component_registry.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/field_tape.hpp"
+
+namespace lr {
+
+Scene::Scene(Context& context) : context_(context) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+void Scene::Register(GameObject* obj) { objects_.emplace_back(obj); }
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto* obj = new GameObject(this, std::move(name));
+    Register(obj);
+    if (parent != nullptr) {
+        obj->transform().SetParent(parent, false);
+    }
+    return obj;
+}
+
+std::shared_ptr<GameObject> Scene::CreatePrototype(std::string name) {
+    auto proto = std::make_shared<GameObject>(this, std::move(name));
+    proto->prototype_ = true;
+    return proto;
+}
+
+GameObject* Scene::CreatePrototypeChild(GameObject& parent, std::string name) {
+    // A prototype's children belong to their parent, so the whole tree dies with its root.
+    auto* child = new GameObject(this, std::move(name));
+    child->prototype_ = true;
+    child->transform().parent_ = &parent.transform();
+    parent.transform().children_.push_back(&child->transform());
+    parent.ownedChildren_.emplace_back(child);
+    return child;
+}
+
+void Scene::OnComponentAdded(Component* component) {
+    if (component->WantsSteps()) {
+        stepped_.push_back(component);
+        pendingStart_.push_back(component);
+    }
+    if (loading_ || deferAwake_ > 0) {
+        pendingAwake_.push_back(component);
+    } else {
+        AwakeComponent(component);
+    }
+}
+
+void Scene::AwakeComponent(Component* component) {
+    if (!component->awoken_ && component->IsAlive()) {
+        component->awoken_ = true;
+        component->Awake();
+    }
+}
+
+GameObject* Scene::CloneTree(const GameObject& src, Transform* parent,
+                             std::vector<std::pair<const GameObject*, GameObject*>>& map,
+                             std::vector<std::pair<const Component*, Component*>>& created) {
+    auto* obj = new GameObject(this, src.name);
+    Register(obj);
+    obj->isStatic = src.isStatic;
+    obj->layer_ = src.layer_;
+    obj->activeSelf_ = src.activeSelf_;
+    Transform& t = obj->transform();
+    t.localPosition_ = src.transform().localPosition_;
+    t.localRotation_ = src.transform().localRotation_;
+    t.localScale_ = src.transform().localScale_;
+    if (parent != nullptr) {
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+    }
+    map.emplace_back(&src, obj);
+    for (const auto& c : src.components_) {
+        if (dynamic_cast<const Transform*>(c.get()) != nullptr || !c->IsAlive()) {
+            continue;
+        }
+        std::unique_ptr<Component> copy = ComponentRegistry::Global().Create(c->TypeName());
+        if (copy == nullptr) {
+            context_.log().Error(std::string("cannot instantiate unregistered component ") + c->TypeName());
+            continue;
+        }
+        copy->enabled = c->enabled;
+        Component* raw = obj->AddComponent(std::move(copy));
+        created.emplace_back(c.get(), raw);
+    }
+    for (const Transform* child : src.transform().children_) {
+        CloneTree(child->gameObject(), &t, map, created);
+    }
+    return obj;
+}
+
+GameObject* Scene::Instantiate(const GameObject& prototype, Transform* parent) {
+    std::vector<std::pair<const GameObject*, GameObject*>> map;
+    std::vector<std::pair<const Component*, Component*>> created;
+    ++deferAwake_;
+    const size_t awakeMark = pendingAwake_.size();
+    GameObject* root = CloneTree(prototype, parent, map, created);
+    auto remap = [&map](GameObject* source) -> GameObject* {
+        for (const auto& [from, to] : map) {
+            if (from == source) {
+                return to;
+            }
+        }
+        return source;
+    };
+    for (const auto& [from, to] : created) {
+        FieldTape tape;
+        TapeRecorder recorder(tape);
+        const_cast<Component*>(from)->VisitFields(recorder);
+        TapePlayer player(tape, remap);
+        to->VisitFields(player);
+    }
+    // Activity flags were copied raw; settle them top-down now that the tree is complete.
+    root->activeInHierarchy_ = !root->activeSelf_;  // force a refresh
+    root->RefreshActiveInHierarchy();
+    --deferAwake_;
+    if (!loading_ && deferAwake_ == 0) {
+        std::vector<Component*> toAwake(pendingAwake_.begin() + static_cast<std::ptrdiff_t>(awakeMark),
+                                        pendingAwake_.end());
+        pendingAwake_.resize(awakeMark);
+        for (Component* c : toAwake) {
+            AwakeComponent(c);
+        }
+    }
+    return root;
+}
+
+GameObject* Scene::Instantiate(const TemplateRef& tmpl, Transform* parent) {
+    if (!tmpl.prototype) {
+        context_.log().Error("instantiate of a missing template '" + tmpl.name + "'");
+        return nullptr;
+    }
+    return Instantiate(*tmpl.prototype, parent);
+}
+
+GameObject* Scene::Instantiate(const TemplateRef& tmpl, const Vec3& position, const Quat& rotation) {
+    if (!tmpl.prototype) {
+        context_.log().Error("instantiate of a missing template '" + tmpl.name + "'");
+        return nullptr;
+    }
+    // Placed before the creation steps run, as an engine places an instance.
+    ++deferAwake_;
+    const size_t awakeMark = pendingAwake_.size();
+    GameObject* obj = Instantiate(*tmpl.prototype, nullptr);
+    obj->transform().SetPosition(position);
+    obj->transform().SetRotation(rotation);
+    --deferAwake_;
+    if (!loading_ && deferAwake_ == 0) {
+        std::vector<Component*> toAwake(pendingAwake_.begin() + static_cast<std::ptrdiff_t>(awakeMark),
+                                        pendingAwake_.end());
+        pendingAwake_.resize(awakeMark);
+        for (Component* c : toAwake) {
+            AwakeComponent(c);
+        }
+    }
+    return obj;
+}
+
+TemplateRef Scene::FindTemplate(std::string_view name) const {
+    const auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        return TemplateRef{std::string(name), nullptr};
+    }
+    return TemplateRef{it->first, it->second};
+}
+
+void Scene::MarkDestroy(GameObject* obj) {
+    obj->destroyPending_ = true;
+    for (Transform* child : obj->transform().children_) {
+        MarkDestroy(&child->gameObject());
+    }
+}
+
+void Scene::Destroy(GameObject* obj) {
+    if (obj == nullptr || !obj->IsAlive() || obj->destroyPending_ || obj->prototype_) {
+        return;
+    }
+    MarkDestroy(obj);
+    pendingDestroy_.push_back(obj);
+}
+
+void Scene::Destroy(Component* component) {
+    if (component == nullptr || !component->IsAlive() || component->destroyPending_) {
+        return;
+    }
+    if (dynamic_cast<Transform*>(component) != nullptr) {
+        Destroy(&component->gameObject());
+        return;
+    }
+    component->destroyPending_ = true;
+    pendingComponentDestroy_.push_back(component);
+}
+
+void Scene::KillTree(GameObject* obj) {
+    if (!obj->IsAlive()) {
+        return;
+    }
+    // Children first, so a parent's OnDestroy still sees itself whole.
+    const std::vector<Transform*> children = obj->transform().children_;
+    for (Transform* child : children) {
+        KillTree(&child->gameObject());
+    }
+    obj->destroyPending_ = true;
+    for (auto& c : obj->components_) {
+        if (c->IsAlive() && c->awoken_) {
+            c->OnDestroy();
+        }
+    }
+    obj->transform().DetachFromParent();
+    for (Transform* child : obj->transform().children_) {
+        child->parent_ = nullptr;
+    }
+    obj->transform().children_.clear();
+    obj->ExpireAll();
+    steppedDirty_ = true;
+}
+
+void Scene::DestroyImmediate(GameObject* obj) {
+    if (obj == nullptr || !obj->IsAlive() || obj->prototype_) {
+        return;
+    }
+    KillTree(obj);
+}
+
+void Scene::DontDestroyOnLoad(GameObject* obj) {
+    if (obj != nullptr) {
+        obj->transform().root()->gameObject().persistent_ = true;
+    }
+}
+
+void Scene::FlushDestroyed() {
+    while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+        std::vector<Component*> components;
+        components.swap(pendingComponentDestroy_);
+        for (Component* c : components) {
+            if (c->IsAlive()) {
+                if (c->awoken_) {
+                    c->OnDestroy();
+                }
+                c->Expire();
+                steppedDirty_ = true;
+            }
+        }
+        std::vector<GameObject*> objects;
+        objects.swap(pendingDestroy_);
+        for (GameObject* obj : objects) {
+            KillTree(obj);
+        }
+    }
+    if (!steppedDirty_) {
+        return;
+    }
+    steppedDirty_ = false;
+    auto deadComponent = [](const Component* c) { return !c->IsAlive(); };
+    std::erase_if(stepped_, deadComponent);
+    std::erase_if(pendingStart_, deadComponent);
+    std::erase_if(pendingAwake_, deadComponent);
+    // Dead components of live objects are released here; whole dead objects below.
+    for (auto& obj : objects_) {
+        if (obj->IsAlive()) {
+            std::erase_if(obj->components_, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+        }
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+}
+
+void Scene::BeginLoad() { loading_ = true; }
+
+void Scene::EndLoad() {
+    loading_ = false;
+    std::vector<Component*> toAwake;
+    toAwake.swap(pendingAwake_);
+    std::stable_sort(toAwake.begin(), toAwake.end(), [](const Component* a, const Component* b) {
+        return a->CreationPriority() < b->CreationPriority();
+    });
+    for (Component* c : toAwake) {
+        AwakeComponent(c);
+    }
+}
+
+void Scene::RunStarts() {
+    bool anyLeft = false;
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c == nullptr || !c->IsAlive() || c->started_) {
+            pendingStart_[i] = nullptr;
+            continue;
+        }
+        if (!c->awoken_ || !c->IsActiveAndEnabled()) {
+            anyLeft = true;
+            continue;
+        }
+        c->started_ = true;
+        pendingStart_[i] = nullptr;
+        c->Start();
+    }
+    std::erase(pendingStart_, nullptr);
+    (void)anyLeft;
+}
+
+void Scene::RunUpdates() {
+    const size_t n = stepped_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = stepped_[i];
+        if (c->started_ && c->IsActiveAndEnabled()) {
+            c->Update();
+        }
+    }
+}
+
+void Scene::RunLateUpdates() {
+    const size_t n = stepped_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = stepped_[i];
+        if (c->started_ && c->IsActiveAndEnabled()) {
+            c->LateUpdate();
+        }
+    }
+}
+
+void Scene::UnloadSceneObjects() {
+    for (auto& obj : objects_) {
+        if (obj->IsAlive() && obj->transform().parent() == nullptr && !obj->persistent_) {
+            Destroy(obj.get());
+        }
+    }
+    FlushDestroyed();
+    templates_.clear();
+}
+
+void Scene::DestroyAll() {
+    for (auto& obj : objects_) {
+        if (obj->IsAlive() && obj->transform().parent() == nullptr) {
+            Destroy(obj.get());
+        }
+    }
+    FlushDestroyed();
+    templates_.clear();
+    objects_.clear();
+}
+
+GameObject* Scene::FindByPath(std::string_view path) const {
+    const GameObject* current = nullptr;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos
+                                                                                           : slash - start);
+        const GameObject* next = nullptr;
+        if (current == nullptr) {
+            next = FindRoot(part);
+        } else {
+            for (const Transform* child : current->transform().children()) {
+                const GameObject& g = child->gameObject();
+                if (g.name == part && g.IsAlive() && !g.destroyPending_) {
+                    next = &g;
+                    break;
+                }
+            }
+        }
+        if (next == nullptr) {
+            return nullptr;
+        }
+        current = next;
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return const_cast<GameObject*>(current);
+}
+
+GameObject* Scene::FindRoot(std::string_view name) const {
+    for (const auto& obj : objects_) {
+        if (obj->IsAlive() && !obj->destroyPending_ && obj->transform().parent() == nullptr && obj->name == name) {
+            return obj.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::Roots() const {
+    std::vector<GameObject*> roots;
+    for (const auto& obj : objects_) {
+        if (obj->IsAlive() && !obj->destroyPending_ && obj->transform().parent() == nullptr) {
+            roots.push_back(obj.get());
+        }
+    }
+    return roots;
+}
+
+size_t Scene::ObjectCount() const {
+    size_t n = 0;
+    for (const auto& obj : objects_) {
+        n += obj->IsAlive() && !obj->destroyPending_ ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace lr

@@ -1,0 +1,73 @@
+#pragma once
+// Position, rotation and scale of a scene object, with its parent and children.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+
+namespace lr {
+
+class Transform final : public Component {
+    LR_COMPONENT(Transform)
+public:
+    Transform() = default;
+    Transform(const Transform& other);
+    bool WantsSteps() const override { return false; }
+
+    Vec3 position() const;
+    void SetPosition(const Vec3& world);
+    const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vec3& p);
+
+    Quat rotation() const;
+    void SetRotation(const Quat& world);
+    const Quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quat& q);
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vec3& s);
+    // The product of the scales up the parent chain (ignores rotation skew).
+    Vec3 lossyScale() const;
+
+    // Rotates by Euler angles (degrees, z then x then y) about the object's own axes.
+    void Rotate(const Vec3& eulerDegrees);
+
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; keepWorld keeps the world position, rotation and (roughly) scale.
+    void SetParent(Transform* newParent, bool keepWorld = true);
+    size_t childCount() const { return children_.size(); }
+    Transform* GetChild(size_t i) const { return children_[i]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    // Direct child by exact name, or nullptr.
+    Transform* Find(std::string_view name) const;
+    Transform* root();
+
+    // Bumped on every change of this transform; physics and navigation use it to spot moves.
+    uint32_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void Touch();
+    void DetachFromParent();
+
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    uint32_t version_ = 0;
+};
+
+}  // namespace lr
