@@ -11,7 +11,11 @@ void RegisterCommands(CLI::App& app) {
     (void)app;
 }
 
-int ExitCode() { return g_exitCode; }
-void SetExitCode(int code) { g_exitCode = code; }
+int ExitCode() {
+    return g_exitCode;
+}
+void SetExitCode(int code) {
+    g_exitCode = code;
+}
 
 }  // namespace lr::app

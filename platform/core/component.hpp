@@ -24,10 +24,10 @@ public:
     // Authored fields, declared once (see fields.hpp).
     virtual void VisitFields(FieldVisitor& /*v*/) {}
 
-    virtual void Awake() {}        // creation: the object was created or its scene loaded
-    virtual void Start() {}        // once, before the component's first step
-    virtual void Update() {}       // per-frame step
-    virtual void LateUpdate() {}   // after every component's per-frame step
+    virtual void Awake() {}       // creation: the object was created or its scene loaded
+    virtual void Start() {}       // once, before the component's first step
+    virtual void Update() {}      // per-frame step
+    virtual void LateUpdate() {}  // after every component's per-frame step
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnDestroy() {}
@@ -55,9 +55,11 @@ private:
 };
 
 // Declares the type name a component is registered and saved under.
-#define LR_COMPONENT(T)                                     \
-public:                                                     \
-    static constexpr const char* kTypeName = #T;            \
-    const char* TypeName() const override { return kTypeName; }
+#define LR_COMPONENT(T)                          \
+public:                                          \
+    static constexpr const char* kTypeName = #T; \
+    const char* TypeName() const override {      \
+        return kTypeName;                        \
+    }
 
 }  // namespace lr

@@ -17,7 +17,9 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
     return it != factories_.end() ? it->second() : nullptr;
 }
 
-bool ComponentRegistry::Has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
+bool ComponentRegistry::Has(std::string_view name) const {
+    return factories_.find(name) != factories_.end();
+}
 
 std::vector<std::string> ComponentRegistry::Names() const {
     std::vector<std::string> names;

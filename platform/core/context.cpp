@@ -15,7 +15,9 @@ size_t Context::NextTypeSlot() {
     return next++;
 }
 
-Context::Context() : previous_(g_current), scene_(*this) { g_current = this; }
+Context::Context() : previous_(g_current), scene_(*this) {
+    g_current = this;
+}
 
 Context::~Context() {
     scene_.DestroyAll();
@@ -38,9 +40,13 @@ Context& Context::Current() {
     return *g_current;
 }
 
-Context* Context::CurrentOrNull() { return g_current; }
+Context* Context::CurrentOrNull() {
+    return g_current;
+}
 
-void Context::AddPhaseHook(FramePhase phase, std::function<void()> hook) { hooks_.emplace_back(phase, std::move(hook)); }
+void Context::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+    hooks_.emplace_back(phase, std::move(hook));
+}
 
 void Context::RunPhase(FramePhase phase) {
     for (size_t i = 0; i < hooks_.size(); ++i) {
@@ -72,7 +78,9 @@ void Context::RunRoutines() {
     std::erase_if(routines_, [](const RunningRoutine& r) { return r.owner.expired() || r.routine.Done(); });
 }
 
-void Context::LoadScene(size_t index) { pendingScene_ = static_cast<int>(index); }
+void Context::LoadScene(size_t index) {
+    pendingScene_ = static_cast<int>(index);
+}
 
 bool Context::LoadSceneNow(size_t index) {
     lastLoadError_.clear();

@@ -11,8 +11,8 @@ namespace lr {
 
 class FieldTape {
 public:
-    using Value = std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Color, Curve, ColorGradient, LayerBits,
-                               TemplateRef, GameObject*, size_t>;
+    using Value = std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Color, Curve, ColorGradient,
+                               LayerBits, TemplateRef, GameObject*, size_t>;
     std::vector<Value> values;
 };
 
@@ -30,7 +30,9 @@ public:
     void Field(const char*, ColorGradient& v) override { tape_.values.emplace_back(v); }
     void Field(const char*, LayerBits& v) override { tape_.values.emplace_back(v); }
     void Field(const char*, TemplateRef& v) override { tape_.values.emplace_back(v); }
-    void Reference(const char*, RefSlot& slot) override { tape_.values.emplace_back(slot.getObject(slot.ref)); }
+    void Reference(const char*, RefSlot& slot) override {
+        tape_.values.emplace_back(slot.getObject(slot.ref));
+    }
     void Enumeration(const char*, int& value, std::span<const std::string_view>) override {
         tape_.values.emplace_back(value);
     }

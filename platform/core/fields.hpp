@@ -26,8 +26,12 @@ struct FieldRules {
     double max = std::numeric_limits<double>::infinity();
     bool positive = false;  // strictly greater than 0: a value the formulas divide by
 };
-inline FieldRules Positive() { return {.positive = true}; }
-inline FieldRules InRange(double lo, double hi) { return {.min = lo, .max = hi}; }
+inline FieldRules Positive() {
+    return {.positive = true};
+}
+inline FieldRules InRange(double lo, double hi) {
+    return {.min = lo, .max = hi};
+}
 
 // A named object template of the scene (its prototype object tree).
 struct TemplateRef {
@@ -51,9 +55,9 @@ struct RefSlot {
 template <typename E>
 struct EnumNames;  // specialise with: static constexpr std::array names = {...};
 
-#define LR_ENUM_NAMES(E, ...)                                                          \
-    template <>                                                                        \
-    struct EnumNames<E> {                                                              \
+#define LR_ENUM_NAMES(E, ...)                                                         \
+    template <>                                                                       \
+    struct EnumNames<E> {                                                             \
         static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__}); \
     }
 
@@ -89,11 +93,18 @@ public:
 
 namespace detail {
 template <typename T>
-concept HasVisitFields = requires(T t, FieldVisitor& v) { t.VisitFields(v); };
+concept HasVisitFields = requires(T t, FieldVisitor& v) {
+    t.VisitFields(v);
+};
 template <typename T>
-concept IsRef = requires(T t) { t.Get(); t.Reset(); };
+concept IsRef = requires(T t) {
+    t.Get();
+    t.Reset();
+};
 template <typename T>
-concept HasEnumNames = requires { EnumNames<T>::names; };
+concept HasEnumNames = requires {
+    EnumNames<T>::names;
+};
 template <typename T>
 struct IsVector : std::false_type {};
 template <typename T, typename A>

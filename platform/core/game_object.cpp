@@ -4,9 +4,13 @@
 
 namespace lr {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-Context& Component::context() const { return owner_->context(); }
+Context& Component::context() const {
+    return owner_->context();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return enabled && IsAlive() && !destroyPending_ && owner_ != nullptr && owner_->activeInHierarchy() &&
@@ -22,9 +26,13 @@ GameObject::GameObject(Scene* scene, std::string objectName) : name(std::move(ob
 
 GameObject::~GameObject() = default;
 
-Context& GameObject::context() const { return scene_->context(); }
+Context& GameObject::context() const {
+    return scene_->context();
+}
 
-void GameObject::SetLayer(int newLayer) { layer_ = newLayer; }
+void GameObject::SetLayer(int newLayer) {
+    layer_ = newLayer;
+}
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();

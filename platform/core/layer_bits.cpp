@@ -2,7 +2,9 @@
 
 namespace lr {
 
-LayerTable::LayerTable() { Reset(); }
+LayerTable::LayerTable() {
+    Reset();
+}
 
 void LayerTable::Reset() {
     names_.fill(std::string{});

@@ -11,8 +11,12 @@ inline constexpr int kLayerCount = 32;
 
 struct LayerBits {
     uint32_t mask = 0;
-    constexpr bool Contains(int layer) const { return layer >= 0 && layer < kLayerCount && (mask >> layer) & 1u; }
-    static constexpr LayerBits Of(int layer) { return {layer >= 0 && layer < kLayerCount ? 1u << layer : 0u}; }
+    constexpr bool Contains(int layer) const {
+        return layer >= 0 && layer < kLayerCount && (mask >> layer) & 1u;
+    }
+    static constexpr LayerBits Of(int layer) {
+        return {layer >= 0 && layer < kLayerCount ? 1u << layer : 0u};
+    }
     static constexpr LayerBits All() { return {0xffffffffu}; }
     friend bool operator==(const LayerBits&, const LayerBits&) = default;
 };

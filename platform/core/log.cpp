@@ -6,15 +6,17 @@ namespace lr {
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (echo_) {
-        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "", static_cast<int>(text.size()),
-                     text.data());
+        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
+                     static_cast<int>(text.size()), text.data());
     }
     if (capture_) {
         lines_.push_back({level, std::string(text)});
     }
 }
 
-bool Log::Contains(std::string_view text) const { return Count(text) > 0; }
+bool Log::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 size_t Log::Count(std::string_view text) const {
     size_t n = 0;

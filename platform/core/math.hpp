@@ -34,7 +34,9 @@ struct Vec3 {
     static Vec3 Scale(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 };
 
-inline Vec3 operator*(float s, const Vec3& v) { return v * s; }
+inline Vec3 operator*(float s, const Vec3& v) {
+    return v * s;
+}
 
 struct Color {
     float r = 0.0f;
@@ -44,15 +46,25 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
-inline constexpr float kUnitCutoff = 0.00001f;   // a vector this short or shorter has no direction
-inline constexpr float kEqualitySqr = 1e-10f;    // squared distance below which vectors are equal
+inline constexpr float kUnitCutoff = 0.00001f;  // a vector this short or shorter has no direction
+inline constexpr float kEqualitySqr = 1e-10f;   // squared distance below which vectors are equal
 
-inline float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float t) {
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 // Where v lies between a and b, clamped; 0 when a equals b.
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+inline float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
 inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
     const float c = Clamp01(t);
     return {a.x + (b.x - a.x) * c, a.y + (b.y - a.y) * c, a.z + (b.z - a.z) * c};
@@ -63,10 +75,16 @@ inline Color Lerp(const Color& a, const Color& b, float t) {
 }
 
 // Rounds to the nearest whole number, an exact half to the even neighbour (12.5 -> 12, 13.5 -> 14).
-inline float RoundHalfEven(float v) { return std::nearbyint(v); }
-inline int RoundHalfEvenToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+inline float RoundHalfEven(float v) {
+    return std::nearbyint(v);
+}
+inline int RoundHalfEvenToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
-inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -75,8 +93,12 @@ inline Vec3 Normalized(const Vec3& v) {
     const float len = v.Length();
     return len > kUnitCutoff ? v / len : Vec3{};
 }
-inline bool ApproxEqual(const Vec3& a, const Vec3& b) { return (a - b).SqrLength() < kEqualitySqr; }
-inline float Distance(const Vec3& a, const Vec3& b) { return (a - b).Length(); }
+inline bool ApproxEqual(const Vec3& a, const Vec3& b) {
+    return (a - b).SqrLength() < kEqualitySqr;
+}
+inline float Distance(const Vec3& a, const Vec3& b) {
+    return (a - b).Length();
+}
 // Distance in the ground plane: heights are ignored.
 inline float HorizontalDistance(const Vec3& a, const Vec3& b) {
     const float dx = a.x - b.x;

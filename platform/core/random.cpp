@@ -19,9 +19,13 @@ uint32_t Random::NextU32() {
 }
 
 // 24 random bits map exactly onto floats, so no rounding can push a draw out of its range.
-float Random::Value() { return static_cast<float>(NextU32() >> 8) / 16777215.0f; }
+float Random::Value() {
+    return static_cast<float>(NextU32() >> 8) / 16777215.0f;
+}
 
-float Random::Value01() { return static_cast<float>(NextU32() >> 8) / 16777216.0f; }
+float Random::Value01() {
+    return static_cast<float>(NextU32() >> 8) / 16777216.0f;
+}
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) {

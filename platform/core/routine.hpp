@@ -13,7 +13,9 @@ public:
         double wakeAt = -1.0;         // real time to resume at, or < 0
         std::function<bool()> until;  // condition to resume on, or empty
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_never initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

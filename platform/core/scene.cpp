@@ -10,9 +10,13 @@ namespace lr {
 
 Scene::Scene(Context& context) : context_(context) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
-void Scene::Register(GameObject* obj) { objects_.emplace_back(obj); }
+void Scene::Register(GameObject* obj) {
+    objects_.emplace_back(obj);
+}
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     auto* obj = new GameObject(this, std::move(name));
@@ -263,13 +267,16 @@ void Scene::FlushDestroyed() {
     // Dead components of live objects are released here; whole dead objects below.
     for (auto& obj : objects_) {
         if (obj->IsAlive()) {
-            std::erase_if(obj->components_, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+            std::erase_if(obj->components_,
+                          [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
         }
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
 }
 
-void Scene::BeginLoad() { loading_ = true; }
+void Scene::BeginLoad() {
+    loading_ = true;
+}
 
 void Scene::EndLoad() {
     loading_ = false;
@@ -349,8 +356,8 @@ GameObject* Scene::FindByPath(std::string_view path) const {
     size_t start = 0;
     while (start <= path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                                                           : slash - start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         const GameObject* next = nullptr;
         if (current == nullptr) {
             next = FindRoot(part);
@@ -377,7 +384,8 @@ GameObject* Scene::FindByPath(std::string_view path) const {
 
 GameObject* Scene::FindRoot(std::string_view name) const {
     for (const auto& obj : objects_) {
-        if (obj->IsAlive() && !obj->destroyPending_ && obj->transform().parent() == nullptr && obj->name == name) {
+        if (obj->IsAlive() && !obj->destroyPending_ && obj->transform().parent() == nullptr &&
+            obj->name == name) {
             return obj.get();
         }
     }

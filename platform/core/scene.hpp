@@ -93,7 +93,7 @@ private:
 
     Context& context_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    std::vector<Component*> stepped_;                    // components that want steps, creation order
+    std::vector<Component*> stepped_;                   // components that want steps, creation order
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingAwake_;
     std::vector<GameObject*> pendingDestroy_;

@@ -12,7 +12,9 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
-void Transform::Touch() { ++version_; }
+void Transform::Touch() {
+    ++version_;
+}
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
     Vec3 p = local;
@@ -76,7 +78,9 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::Rotate(const Vec3& eulerDegrees) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees)); }
+void Transform::Rotate(const Vec3& eulerDegrees) {
+    SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees));
+}
 
 void Transform::DetachFromParent() {
     if (parent_ != nullptr) {

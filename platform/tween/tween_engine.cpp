@@ -32,7 +32,9 @@ void TweenDescr::Reset() {
     reversing_ = false;
 }
 
-TweenEngine::TweenEngine() { Reserve(64); }
+TweenEngine::TweenEngine() {
+    Reserve(64);
+}
 
 void TweenEngine::Reserve(size_t slots) {
     slots = std::min<size_t>(slots, kMaxSlots);
@@ -116,9 +118,13 @@ bool TweenEngine::Valid(int id) const {
     return slot < slots_.size() && slots_[slot].running_ && slots_[slot].counter == counter;
 }
 
-bool TweenEngine::IsTweening(int id) const { return Valid(id); }
+bool TweenEngine::IsTweening(int id) const {
+    return Valid(id);
+}
 
-TweenDescr* TweenEngine::Descr(int id) { return Valid(id) ? &slots_[static_cast<uint32_t>(id) & 0xffffu] : nullptr; }
+TweenDescr* TweenEngine::Descr(int id) {
+    return Valid(id) ? &slots_[static_cast<uint32_t>(id) & 0xffffu] : nullptr;
+}
 
 void TweenEngine::Cancel(int id) {
     if (!Valid(id)) {

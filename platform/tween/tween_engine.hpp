@@ -61,10 +61,10 @@ private:
     Vec3 vecTo_{};
     uint32_t slot = 0;
     uint32_t counter = 0;
-    bool bound_ = false;     // tied to a scene object
-    bool started_ = false;   // start values captured
+    bool bound_ = false;    // tied to a scene object
+    bool started_ = false;  // start values captured
     bool running_ = false;
-    bool reversing_ = false; // ping-pong: on the way back
+    bool reversing_ = false;  // ping-pong: on the way back
 };
 
 class TweenEngine {
