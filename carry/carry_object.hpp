@@ -1,0 +1,120 @@
+#pragma once
+// A prop that needs a fixed number of carriers. A leader sends that many followers at once; each
+// walks to its own lock-on point ("Target_0", "Target_1", ...) on a ring around the prop, and when
+// the last has arrived the prop rises to carrying height and travels behind its owner. At a pit it
+// travels in on its own, is squashed, stretched and thrown, and is cashed out.
+//
+// Its life as flags: Free (registered with the manager) -> Claimed (carriers walking in) ->
+// Lifting (liftTween runs) -> Carried (beingCarried, in the owner's carriedObjects) -> Travelling
+// to the pit (movingToHole) -> Throwing (throwingObject) -> Thrown -> Cashed out (cashedOut). It
+// never goes back.
+//
+// carry_object.cpp: creation, carriers, lift, ToggleMove, release, queries, travel to the pit.
+// carry_object_throw.cpp: the throw sequence and the cash-out (Throw ... ShrinkAway).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "support/tween_id.hpp"
+
+namespace lr {
+
+class AILeader;
+class Collider;
+class CrowdEntity;
+class CrowdLeader;
+class GameObject;
+class NavMeshObstacle;
+class RigidBody;
+class Transform;
+
+class CarryObject : public Component {
+    LR_COMPONENT(CarryObject)
+public:
+    void VisitFields(FieldVisitor& v) override;
+    // Creation: visual choice, per-carrier arrays, lock-on points, component look-ups.
+    void Awake() override;
+    // Registers with the match manager.
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- Carriers and lift ----
+    // Takes entity as the next carrier (only while not fullyAssigned).
+    void AssignToObject(CrowdEntity* entity);
+    // Walks carriers in, checks them in, starts the lift once all have arrived.
+    void MoveCarriers();
+    bool AllCheckedIn() const;
+    void Lift();
+    void LiftUpdate(float t);
+    void LiftComplete();
+    // Switches the carriers between running and idle, once per change.
+    void ToggleMove(bool on);
+    // Hands the carriers back to the owner's crowd and clears the per-carrier state.
+    void AbandonObject();
+    // True when some carrier belongs to a leader other than the given one.
+    bool ClaimedByAnother(const CrowdLeader* otherLeader) const;
+    bool fullyAssigned() const { return static_cast<int32_t>(carriers.size()) >= carriersRequired; }
+    bool beingLifted() const { return liftTween.isTweening(); }
+
+    // Authoring command: fits the navigation obstacle to the prop's box collider, or logs what is
+    // missing ("<name>: BOX COLLIDER FOUND, OBSTACLE MISSING"). False when something was missing.
+    bool UpdateNavigationObstacle();
+
+    // ---- Travel to the pit, throw and cash-out ----
+    // Direction from the prop to holeTarget (unit length, or zero).
+    Vec3 angleToHole() const;
+    void LocateHole(const Vec3& target, float speed);
+    void MoveToHole();
+    void Throw();
+    void SquashUpdate(float t);
+    void SquashComplete();
+    void StretchUpdate(float t);
+    void StretchComplete();
+    void RecoverUpdate(float t);
+    void RecoverComplete();
+    void ShrinkAway();
+
+    // ---- Fields, in declaration order ----
+    float value = 0.0f;
+    int32_t carriersRequired = 1;
+    float gatherRadius = 1.0f;
+    std::vector<Ref<CrowdEntity>> carriers;  // carrier k walks to lock-on point k
+    std::vector<Vec3> startPositions;
+    int32_t carrierIdx = 0;  // assignments made so far; never reset
+    std::vector<float> timers;
+    std::vector<float> maxTimes;
+    std::vector<bool> CheckedIn;
+    std::vector<Ref<Transform>> lockOnPoints;
+    bool beingCarried = false;
+    float minDistanceToPoint = 0.25f;
+    float originalY = 0.0f;
+    TweenID liftTween;
+    bool moving = false;
+    Ref<CrowdLeader> owner;
+    float throwForce = 6.0f;
+    Ref<RigidBody> rb;
+    Ref<Collider> coll;
+    bool movingToHole = false;
+    Vec3 holeTarget;
+    float moveToHoleSpeed = 0.0f;
+    bool randomizeVisual = false;
+    std::vector<Ref<GameObject>> visuals;
+    bool cashedOut = false;
+    float shrinkDelay = 0.0f;
+    Ref<NavMeshObstacle> obst;
+    Ref<AILeader> interestedAI;
+    float squashTime = 0.1f;
+    float stretchTime = 0.1f;
+    float recoverTime = 0.5f;
+    Vec3 squashScale{1.25f, 0.75f, 1.25f};
+    bool throwingObject = false;
+
+private:
+    void FaceObject(CrowdEntity& carrier) const;
+    void PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const;
+};
+
+}  // namespace lr

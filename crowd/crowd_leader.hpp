@@ -1,0 +1,133 @@
+#pragma once
+// The figure a player steers. It owns the player's crowd: queues joins and departures and applies
+// them once in its late step, lays out a fresh ring formation after every change, steers its free
+// members onto their ring points, drags its carried props behind it in a chain, faces the way it
+// goes, and sends carriers to nearby props. The human leader reads the joystick; computer leaders
+// (AILeader) replace the input-driven operations through the virtual slots below.
+//
+// Crowd membership and the ring layout live in crowd_membership.cpp, carrier dispatch in
+// carry/carrier_dispatch.cpp.
+#include <cstdint>
+#include <vector>
+
+#include "match/player_color.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+
+namespace lr {
+
+class AnimationController;
+class CameraManager;
+class CarryObject;
+class CrowdEntity;
+class FloatingJoystick;
+class GameObject;
+class Renderer;
+class RigidBody;
+class Transform;
+
+class CrowdLeader : public Component {
+    LR_COMPONENT(CrowdLeader)
+public:
+    void VisitFields(FieldVisitor& v) override;
+
+    // ---- Virtual operations, in slot order ----
+    // Human: the primary pointer is held down.
+    virtual bool IsMoving();
+    // Movement and carry-target search while canMove; the human's first touch starts the level.
+    void Update() override;
+    // Carrier dispatch, queued crowd changes, facing.
+    void LateUpdate() override;
+    // Identity, colours, starting crowd, camera and event subscriptions (called by the manager).
+    virtual void InitPlayer(int32_t id, const PlayerColor& colors);
+    // Moves the leader, its free members and its carried chain.
+    virtual void Movement();
+    // Hands every carried object over to the pit at target.
+    virtual void ThrowObjects(const Vec3& target);
+    virtual void OnLiftObject();
+    virtual void OnGameStarted();
+    virtual void OnGameEnded();
+    virtual void OnUnlockDome();
+
+    // ---- Movement helpers ----
+    void ToggleRun(bool on);
+    void AdjustCamera(bool instant);
+
+    // ---- Crowd membership and formation ----
+    void AddToCrowd(CrowdEntity* entity, bool addTrue);
+    void RemoveFromCrowd(CrowdEntity* entity, bool lost);
+    void UpdateCrowd();
+    // Hands the current markers back to the pool and lays out crowdCount fresh ones.
+    std::vector<Ref<GameObject>> GetCirclePoints();
+    CrowdEntity* FindClosestEntity(const Vec3& originPoint,
+                                   const std::vector<Ref<CrowdEntity>>& unnavailable) const;
+
+    // ---- Carrier dispatch ----
+    CarryObject* FindClosestCarryObject(const Vec3& origin,
+                                        const std::vector<Ref<CarryObject>>& excluded) const;
+    CarryObject* FindTargetObject();
+    void AssignCarriersInstant();
+    float objectDetectRadius() const;
+    bool canAssign() const;
+
+    // ---- Properties ----
+    int crowdCount() const { return static_cast<int>(myCrowd.size()); }
+    float currentCrowdPercent() const;
+    float trueCrowdPercent() const;
+    float availablePercent() const;
+
+    // ---- Fields, in declaration order ----
+    // General
+    int32_t playerID = 0;
+    bool started = false;
+    // Visual
+    PlayerColor playerColor;
+    Ref<Transform> visual;
+    Ref<Renderer> visualRender;
+    Ref<AnimationController> animCtrl;
+    bool running = false;
+    // Movement
+    Ref<FloatingJoystick> joystick;
+    float moveSpeed = 5.0f;
+    Vec3 lastAngle;
+    bool canMove = false;
+    // Crowd controls
+    int32_t startingCount = 0;
+    int32_t maxCrowdSize = 30;
+    float trueCount = 0.0f;
+    std::vector<Ref<CrowdEntity>> myCrowd;   // free members; index i follows ring point i
+    std::vector<Ref<CrowdEntity>> toRemove;  // leave myCrowd at the next late step
+    std::vector<Ref<CrowdEntity>> toAdd;     // join myCrowd at the next late step
+    std::vector<Ref<GameObject>> entityPoints;
+    float minDistance = 0.5f;
+    float maxDistance = 2.0f;
+    Vec2 catchUpSpeedLimits;
+    Vec2 entityPerRingLimits{6.0f, 12.0f};
+    Vec2 ringScaleUpLimits{1.0f, 1.0f};
+    Vec2 crowdSpacingVariance;
+    float minFollowDistance = 1.0f;
+    Ref<CameraManager> camManager;
+    // Carry controls
+    bool instantAssignMode = false;
+    std::vector<Ref<CarryObject>> carriedObjects;
+    float minDetectRadius = 3.0f;
+    float maxDetectRadius = 9.0f;
+    Ref<CarryObject> carryTarget;
+
+protected:
+    // Follower steering and the carried chain, shared with computer leaders: members within
+    // minDistance of their point, and carried objects within their gap, run while `moving`.
+    void SteerFollowers(bool moving);
+    void DragCarriedObjects(bool moving);
+
+private:
+    Ref<RigidBody> body_;  // the leader's own rigid body, looked up on first use
+    // Parallel to toAdd: whether that request counted a new member in trueCount, so a member
+    // another leader took first can be given back.
+    std::vector<bool> toAddCounted_;
+    // Reused by the per-frame search and dispatch so a warmed leader allocates nothing.
+    std::vector<Ref<CarryObject>> chainExcluded_;
+    std::vector<Ref<CrowdEntity>> dispatchExcluded_;
+};
+
+}  // namespace lr

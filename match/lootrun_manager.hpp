@@ -1,0 +1,157 @@
+#pragma once
+// The one component that owns a level: the roster, the level clock, the human player's pending
+// cash, the level events, the standings, the economy's numbers and the registry of free carry
+// objects. Everything other components need is static, so nobody holds the manager; the static
+// state lives in LootrunManagerStatics and survives scene reloads.
+#include <cstdint>
+#include <vector>
+
+#include "match/player_color.hpp"
+#include "match/player_data.hpp"
+#include "match/player_name_list.hpp"
+#include "match/shuffle_bag.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/game_event.hpp"
+#include "platform/core/layer_bits.hpp"
+#include "platform/core/math.hpp"
+#include "upgrades/upgrade.hpp"
+
+namespace lr {
+
+class CarryObject;
+class CrowdLeader;
+class GameObject;
+class GridPlacer;
+class LootrunManager;
+class Transform;
+
+// Class-wide state of the manager: one per application run, never reset by a level load.
+struct LootrunManagerStatics {
+    Ref<LootrunManager> instance;
+    bool levelInProgress = false;
+    GameEvent gameStart;
+    GameEvent gameEnd;
+    float cashOutTimer = 0.0f;     // time since the human's last cash change, while cash is pending
+    float playerCashToAdd = 0.0f;  // the human's pending cash (may be negative)
+    GameEvent playerGetsCash;
+    GameEvent playerBanksCash;
+    GameEvent playerGetsGuy;
+    GameEvent changeCashAmount;
+    // Extremes over every carry object registered since the run began.
+    float mostCarriersNeeded = 0.0f;
+    float leastCarriersNeeded = 1000.0f;
+    float smallestValue = 1000.0f;
+    float greatestValue = 0.0f;
+};
+
+class LootrunManager : public Component {
+    LR_COMPONENT(LootrunManager)
+public:
+    void VisitFields(FieldVisitor& v) override;
+
+    // Creation: claims the singleton slot, subscribes to the level events, builds the roster.
+    void Awake() override;
+    // Banks pending cash, then advances the level clock.
+    void Update() override;
+
+    void OnGameStart();
+    void OnGameEnd();
+    // Builds the roster: positions, colour sets, names, and each leader's initialisation.
+    void InitPlayers();
+
+    // ---- Static state (references into LootrunManagerStatics) ----
+    static LootrunManagerStatics& Shared();
+    // The live manager, or nullptr (one destroyed with an earlier scene counts as none).
+    static LootrunManager* instance();
+    static bool& levelInProgress() { return Shared().levelInProgress; }
+    static GameEvent& gameStart() { return Shared().gameStart; }
+    static GameEvent& gameEnd() { return Shared().gameEnd; }
+    static float& cashOutTimer() { return Shared().cashOutTimer; }
+    static float& playerCashToAdd() { return Shared().playerCashToAdd; }
+    static GameEvent& playerGetsCash() { return Shared().playerGetsCash; }
+    static GameEvent& playerBanksCash() { return Shared().playerBanksCash; }
+    static GameEvent& playerGetsGuy() { return Shared().playerGetsGuy; }
+    static GameEvent& changeCashAmount() { return Shared().changeCashAmount; }
+    static float& mostCarriersNeeded() { return Shared().mostCarriersNeeded; }
+    static float& leastCarriersNeeded() { return Shared().leastCarriersNeeded; }
+    static float& smallestValue() { return Shared().smallestValue; }
+    static float& greatestValue() { return Shared().greatestValue; }
+
+    // ---- Roster, clock and standings ----
+    // A fresh crowd member from entityTemplate, in no crowd yet; nullptr without a manager.
+    static GameObject* SpawnEntity();
+    // The roster ordered by banked cash, richest first; ties keep roster order.
+    static std::vector<PlayerData> GetOrderedList();
+    static float timeRemaining();
+    static float timePercent();  // timer / levelTime, not clamped; 0 without a manager
+    static CrowdLeader* player();
+    static int playerCrowdCount();
+    static float playerCashCount();
+
+    // ---- Economy ----
+    static float CarryHeight();
+    static float ThrowHeight();
+    static float LiftTime();
+    static float ShrinkTime();
+    static LayerBits ThrownObjectLayer();
+    static Vec2 MoveToHoleSpeed();
+    static float SpeedPerUnit();
+    static float AssignTime(float distance);
+    static float GuyPrice();
+    static int GuyPayoutAmount();
+    static float SpeedPrice(int points);
+    static Color UpgradeColor(Upgrade type);
+    static float ObjectValueWeight(float value);
+    static float GuyZoneWeight(float trueCount);
+    static float SpeedZoneWeight(float speed);
+    static float AverageCrowdSize();
+    static float AverageSpeed();
+    static CarryObject* GetRandomObject();
+    static float BurstSize(float carriers);
+    static float CarrierPercent(float carriers);
+    static float ValuePercent(float value);
+    static void RegisterObject(CarryObject* obj, bool add);
+    static void AddCashValue(float cashAmount, int id);
+    static float GetPlayerCash(int id);
+    static Transform* ClosestPit(const Vec3& originPos);
+
+    // ---- Authored and run-time fields, in declaration order ----
+    float levelTime = 60.0f;
+    float timer = 0.0f;
+    int32_t playerCount = 1;
+    PlayerNameList nameList;
+    std::vector<Ref<CrowdLeader>> leaders;  // [0] is the human leader placed in the scene
+    std::vector<PlayerColor> playerColors;
+    std::vector<PlayerData> playerDataList;
+    float playerCashAddDelay = 1.0f;
+    TemplateRef aiTemplate;
+    Ref<GridPlacer> startPositions;
+    ShuffleBag<Vec3> positionBag;
+    ShuffleBag<PlayerColor> colorBag;
+    TemplateRef entityTemplate;
+
+    float carryHeight = 0.0f;
+    float throwHeight = 0.0f;
+    float liftTime = 0.0f;
+    float shrinkTime = 0.0f;
+    float maxAssignTime = 0.0f;
+    float maxDistance = 1.0f;
+    LayerBits thrownObjectLayer;
+    Vec2 moveToHoleSpeed;
+    float minBurstSize = 0.0f;
+    float maxBurstSize = 0.0f;
+    float minimumGuyPayout = 0.0f;
+    Vec2 maxPayoutLimits;
+    float minimumPricePerGuy = 0.0f;
+    Vec2 maxPriceLimits;
+    float pricePerSpeedUnit = 0.0f;
+    float speedPerUnit = 0.0f;
+    std::vector<Color> upgradeColors;
+    std::vector<Ref<CarryObject>> allObjects;  // objects nobody has begun to claim
+    std::vector<Ref<Transform>> pitAnchors;
+    float highestCarryValue = 0.0f;
+    float biggestCrowdDifference = 0.0f;
+    float biggestSpeedDifference = 0.0f;
+};
+
+}  // namespace lr
