@@ -1,0 +1,39 @@
+#include "support/tween_extensions.hpp"
+
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#include "support/tween_manual_time.hpp"
+
+namespace lr {
+
+TweenDescr& After(const Component& component, float delay, std::function<void()> callback) {
+    return component.context().tweens().DelayedCall(component.gameObject(), delay, std::move(callback));
+}
+
+TweenDescr& After(const Component& component, float delay, std::function<void(Object*)> callback) {
+    return component.context().tweens().DelayedCall(component.gameObject(), delay, std::move(callback));
+}
+
+TweenDescr& setTweenId(TweenDescr& tween, TweenID& handle) {
+    const int32_t id = tween.uniqueId();
+    // Storing the tween the handle already holds must not cancel that very tween.
+    if (handle.unwrapValue() != id) {
+        Context::Current().tweens().Cancel(handle.unwrapValue());
+    }
+    handle.ID = id;
+    return tween;
+}
+
+TweenDescr& UpdateRatio(TweenDescr& tween, float ratio) {
+    Context::Current().tweens().UpdateRatio(tween, ratio);
+    return tween;
+}
+
+TweenDescr& UseStopMotion(TweenDescr& tween) {
+    TweenManualTime::LazyInit();
+    tween.useManualTime = true;
+    tween.useNormalTime = false;
+    return tween;
+}
+
+}  // namespace lr
