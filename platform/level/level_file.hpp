@@ -1,0 +1,49 @@
+#pragma once
+// Level files: one JSON file per scene (objects, templates, physics layers, navigation bake and
+// render settings). Loading is all or nothing: on any fault the scene is left as it was and the
+// error names the file, the JSON path and the fault. Saving writes a canonical text, so a level
+// loaded and saved unchanged is byte for byte the same file. Format: docs/LEVEL_FORMAT.md.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lr {
+
+class Context;
+
+struct LevelLoadOptions {
+    // Authoring and checking: the level is built but no creation steps run, as in the editor.
+    bool editMode = false;
+};
+
+struct LevelStats {
+    size_t objects = 0;     // scene objects, children included (not template objects)
+    size_t components = 0;  // components of scene objects, transforms excluded
+    size_t templates = 0;
+};
+
+// Files larger than this are refused before parsing.
+inline constexpr size_t kMaxLevelFileBytes = 64u * 1024u * 1024u;
+// Deeper nesting of JSON arrays and objects is refused before parsing.
+inline constexpr int kMaxLevelJsonDepth = 64;
+
+// Adds the scene in `text` to the context (layers, settings, templates, objects); `fileName` names
+// it in messages. The caller unloads the previous scene first (Context::LoadSceneNow does).
+bool LoadLevelText(Context& context, std::string_view text, const std::string& fileName, std::string& error,
+                   const LevelLoadOptions& options = {}, LevelStats* stats = nullptr);
+bool LoadLevelFile(Context& context, const std::string& path, std::string& error,
+                   const LevelLoadOptions& options = {}, LevelStats* stats = nullptr);
+
+// The context's current scene as canonical level text. False (with a message) when the scene
+// holds something a level file cannot express, such as a reference whose path is not unique.
+bool SaveLevelText(Context& context, std::string& text, std::string& error);
+// Saves atomically: writes a temporary file beside `path` and renames it over the old file, so a
+// failed save leaves the old file untouched.
+bool SaveLevelFile(Context& context, const std::string& path, std::string& error);
+
+// Writes `text` to `path` atomically (temporary file beside it, then rename).
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error);
+// Reads a whole file, refusing ones above kMaxLevelFileBytes.
+bool ReadLevelFileText(const std::string& path, std::string& text, std::string& error);
+
+}  // namespace lr
