@@ -1,0 +1,77 @@
+#include "platform/render/follow_camera.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/transform.hpp"
+
+namespace lr {
+
+namespace {
+
+// Moves every follow camera of the context once a frame, after all late steps.
+struct FollowCameraStatics {
+    explicit FollowCameraStatics(Context& context) {
+        context.AddPhaseHook(FramePhase::AfterLate, [this, &context] { Step(context.time().deltaTime); });
+    }
+    void Step(float dt) {
+        std::erase_if(rigs, [](const Ref<FollowCamera>& r) { return !r; });
+        for (const Ref<FollowCamera>& r : rigs) {
+            if (r->IsActiveAndEnabled()) {
+                r->Follow(dt);
+            }
+        }
+    }
+    std::vector<Ref<FollowCamera>> rigs;
+};
+
+}  // namespace
+
+void FollowCamera::VisitFields(FieldVisitor& v) {
+    Visit(v, "target", target);
+    Visit(v, "followOffset", followOffset);
+    Visit(v, "damping", damping, InRange(0.0, 100.0));
+    Visit(v, "lookAtTarget", lookAtTarget);
+}
+
+void FollowCamera::Awake() {
+    context().Statics<FollowCameraStatics>().rigs.emplace_back(this);
+}
+
+Vec3 FollowCamera::DesiredPosition() const {
+    const GameObject* t = target.Get();
+    return t != nullptr ? t->transform().position() + followOffset : transform().position();
+}
+
+void FollowCamera::Follow(float dt) {
+    if (!target) {
+        return;
+    }
+    if (!placed_ || !(damping > 0.0f)) {
+        SnapToTarget();
+        return;
+    }
+    // Exponential catch-up: the same path whatever the frame rate.
+    const float blend = 1.0f - std::exp(-dt / damping);
+    const Vec3 now = transform().position();
+    transform().SetPosition(now + (DesiredPosition() - now) * blend);
+    if (lookAtTarget) {
+        transform().SetRotation(Quat::LookRotation(target->transform().position() - transform().position()));
+    }
+}
+
+void FollowCamera::SnapToTarget() {
+    if (!target) {
+        return;
+    }
+    placed_ = true;
+    transform().SetPosition(DesiredPosition());
+    if (lookAtTarget) {
+        transform().SetRotation(Quat::LookRotation(target->transform().position() - transform().position()));
+    }
+}
+
+}  // namespace lr
