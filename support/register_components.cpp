@@ -1,11 +1,17 @@
 #include "platform/core/component_registry.hpp"
 #include "support/game_components.hpp"
+#include "support/object_pool.hpp"
+#include "support/poolable_particle.hpp"
+#include "support/sound_manager.hpp"
 #include "support/tween_manual_time.hpp"
 
 namespace lr {
 
 void RegisterSupportComponents() {
     [[maybe_unused]] ComponentRegistry& registry = ComponentRegistry::Global();
+    registry.Add<SoundManager>();
+    registry.Add<ObjectPool>();
+    registry.Add<PoolableParticle>();
     registry.Add<TweenManualTime>();
 }
 

@@ -1,0 +1,151 @@
+#include "support/object_pool.hpp"
+
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/render/particle_effect.hpp"
+
+namespace lr {
+
+namespace {
+
+ObjectPoolStatics& Statics() {
+    return Context::Current().Statics<ObjectPoolStatics>();
+}
+
+std::string HolderName(const TemplateRef& tmpl) {
+    const std::string& name = tmpl.prototype ? tmpl.prototype->name : tmpl.name;
+    return name + " Holder";
+}
+
+// The queue and holder of a kind, or nullptrs when the kind is outside the pool's lists.
+struct KindSlot {
+    PoolQueue* queue = nullptr;
+    const TemplateRef* tmpl = nullptr;
+    Transform* holder = nullptr;
+};
+
+KindSlot Slot(std::vector<PoolQueue>& queues, const std::vector<TemplateRef>& templates,
+              const std::vector<Ref<Transform>>& holders, int kind) {
+    KindSlot slot;
+    const auto i = static_cast<size_t>(kind);
+    if (kind < 0 || i >= queues.size() || i >= templates.size()) {
+        return slot;
+    }
+    slot.queue = &queues[i];
+    slot.tmpl = &templates[i];
+    slot.holder = i < holders.size() ? holders[i].Get() : nullptr;
+    return slot;
+}
+
+// The oldest queued instance, or a new one under the holder when the queue has none.
+GameObject* Take(const KindSlot& slot, Scene& scene) {
+    if (slot.queue == nullptr) {
+        return nullptr;
+    }
+    GameObject* obj = slot.queue->PopOldest();
+    if (obj == nullptr) {
+        obj = scene.Instantiate(*slot.tmpl);
+        if (obj != nullptr && slot.holder != nullptr) {
+            obj->transform().SetParent(slot.holder, true);
+        }
+    }
+    if (obj != nullptr) {
+        obj->SetActive(true);
+    }
+    return obj;
+}
+
+void Give(std::vector<PoolQueue>& queues, int kind, GameObject* obj) {
+    const auto i = static_cast<size_t>(kind);
+    if (obj == nullptr || !obj->IsAlive() || kind < 0 || i >= queues.size()) {
+        return;
+    }
+    obj->SetActive(false);
+    queues[i].Push(obj);
+}
+
+}  // namespace
+
+void ObjectPool::VisitFields(FieldVisitor& v) {
+    Visit(v, "normalObjects", normalObjects);
+    Visit(v, "particleObjects", particleObjects);
+}
+
+void ObjectPool::Awake() {
+    ObjectPoolStatics& statics = context().Statics<ObjectPoolStatics>();
+    if (!statics.instance) {
+        statics.instance = this;
+    }
+    // The queues may still list objects of the previous scene.
+    statics.normalQueues.clear();
+    statics.particleQueues.clear();
+    normalHolders.assign(normalObjects.size(), Ref<Transform>());
+    particleHolders.assign(particleObjects.size(), Ref<Transform>());
+    Scene& scene = context().scene();
+    for (size_t i = 0; i < normalObjects.size(); ++i) {
+        statics.normalQueues.emplace_back();
+        normalHolders[i] = &scene.CreateObject(HolderName(normalObjects[i]), &transform())->transform();
+    }
+    for (size_t i = 0; i < particleObjects.size(); ++i) {
+        statics.particleQueues.emplace_back();
+        particleHolders[i] = &scene.CreateObject(HolderName(particleObjects[i]), &transform())->transform();
+    }
+}
+
+ObjectPool* ObjectPool::instance() {
+    return Statics().instance.Get();
+}
+
+GameObject* ObjectPool::GetNormalObject(NormalObject kind) {
+    ObjectPool* pool = instance();
+    if (pool == nullptr) {
+        return nullptr;
+    }
+    const KindSlot slot =
+        Slot(Statics().normalQueues, pool->normalObjects, pool->normalHolders, static_cast<int>(kind));
+    return Take(slot, pool->context().scene());
+}
+
+void ObjectPool::DisableNormalObject(NormalObject kind, GameObject* obj) {
+    Give(Statics().normalQueues, static_cast<int>(kind), obj);
+}
+
+GameObject* ObjectPool::GetParticleObject(ParticleObject kind) {
+    ObjectPool* pool = instance();
+    if (pool == nullptr) {
+        return nullptr;
+    }
+    const KindSlot slot =
+        Slot(Statics().particleQueues, pool->particleObjects, pool->particleHolders, static_cast<int>(kind));
+    GameObject* obj = Take(slot, pool->context().scene());
+    if (obj == nullptr) {
+        return nullptr;
+    }
+    // Every use plays from the beginning, whether the instance is new or reused.
+    if (auto* effect = obj->GetComponentInChildren<ParticleEffect>(true)) {
+        if (effect->isPlaying()) {
+            effect->Stop();
+        }
+        effect->Play();
+    }
+    return obj;
+}
+
+void ObjectPool::DisableParticleObject(ParticleObject kind, GameObject* obj) {
+    Give(Statics().particleQueues, static_cast<int>(kind), obj);
+}
+
+size_t ObjectPool::QueuedCount(NormalObject kind) {
+    const auto& queues = Statics().normalQueues;
+    const auto i = static_cast<size_t>(kind);
+    return i < queues.size() ? queues[i].size() : 0;
+}
+
+size_t ObjectPool::QueuedCount(ParticleObject kind) {
+    const auto& queues = Statics().particleQueues;
+    const auto i = static_cast<size_t>(kind);
+    return i < queues.size() ? queues[i].size() : 0;
+}
+
+}  // namespace lr
