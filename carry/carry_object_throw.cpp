@@ -1,0 +1,202 @@
+// The last stretch of a prop's life: travel to the pit, the throw (squash, stretch, launch), the
+// carriers' recovery and the cash-out. The three throw tweens are chained by their completions and
+// never stored; each callback holds the prop weakly, so a prop destroyed mid-throw ends quietly.
+#include "carry/carry_object.hpp"
+#include "crowd/crowd_entity.hpp"
+#include "crowd/crowd_leader.hpp"
+#include "match/lootrun_manager.hpp"
+#include "platform/animation/animation_controller.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "support/match_trace.hpp"
+#include "support/object_pool.hpp"
+#include "support/sound_manager.hpp"
+#include "support/tween_extensions.hpp"
+
+namespace lr {
+
+namespace {
+
+constexpr Vec3 kUnitScale{1.0f, 1.0f, 1.0f};
+constexpr float kTumbleTorque = 100.0f;
+
+// Starts a 0 -> 1 value tween whose steps reach the prop only while it lives.
+void RunPhase(CarryObject& prop, float duration, void (CarryObject::*update)(float),
+              void (CarryObject::*complete)()) {
+    const Ref<CarryObject> self(&prop);
+    prop.context()
+        .tweens()
+        .Value(0.0f, 1.0f, duration)
+        .setOnUpdate([self, update](float t) {
+            if (CarryObject* p = self.Get()) {
+                (p->*update)(t);
+            }
+        })
+        .setOnComplete([self, complete] {
+            if (CarryObject* p = self.Get()) {
+                (p->*complete)();
+            }
+        });
+}
+
+// Puts the prop at a height (keeping x and z) and a scale, through its body when it has one.
+void SetThrowPose(CarryObject& prop, float height, const Vec3& scale) {
+    Transform& tr = prop.transform();
+    const Vec3 p = tr.position();
+    const Vec3 next{p.x, height, p.z};
+    if (RigidBody* body = prop.rb.Get()) {
+        body->MovePosition(next);
+    } else {
+        tr.SetPosition(next);
+    }
+    tr.SetLocalScale(scale);
+}
+
+}  // namespace
+
+Vec3 CarryObject::angleToHole() const {
+    return Normalized(holeTarget - transform().position());
+}
+
+void CarryObject::LocateHole(const Vec3& target, float speed) {
+    holeTarget = target;
+    movingToHole = true;
+    moveToHoleSpeed = speed;
+}
+
+void CarryObject::MoveToHole() {
+    const Vec3 u = angleToHole();
+    const float dt = context().time().deltaTime;
+    // Level travel at carrying height; a target below the prop slows the ground speed.
+    const Vec3 next = transform().position() + Vec3{u.x, 0.0f, u.z} * dt * moveToHoleSpeed;
+    if (RigidBody* body = rb.Get()) {
+        body->MovePosition(next);
+    } else {
+        transform().SetPosition(next);
+    }
+}
+
+void CarryObject::Throw() {
+    if (!movingToHole) {
+        return;
+    }
+    RunPhase(*this, squashTime, &CarryObject::SquashUpdate, &CarryObject::SquashComplete);
+    movingToHole = false;
+    throwingObject = true;
+    const CrowdLeader* lifter = owner.Get();
+    MatchTrace::Of(context()).Event("throw", {{"player", lifter != nullptr ? lifter->playerID : -1},
+                                              {"value", value},
+                                              {"carriers", carriersRequired}});
+}
+
+void CarryObject::SquashUpdate(float t) {
+    const float s = Clamp01(t);
+    const float top = originalY + LootrunManager::CarryHeight();
+    SetThrowPose(*this, top + s * (originalY - top), kUnitScale + (squashScale - kUnitScale) * s);
+    for (const Ref<CrowdEntity>& ref : carriers) {
+        if (CrowdEntity* c = ref.Get(); c != nullptr && c->visual) {
+            c->visual->SetLocalScale(c->SquashScale(t));
+        }
+    }
+}
+
+void CarryObject::SquashComplete() {
+    RunPhase(*this, stretchTime, &CarryObject::StretchUpdate, &CarryObject::StretchComplete);
+    const Vec3 u = angleToHole();
+    const Quat facePit = Quat::LookRotation({u.x, 0.0f, u.z});
+    for (const Ref<CrowdEntity>& ref : carriers) {
+        if (CrowdEntity* c = ref.Get()) {
+            if (AnimationController* anim = c->animCtrl.Get()) {
+                anim->Play("Throw");
+            }
+            c->transform().SetLocalRotation(facePit);
+        }
+    }
+}
+
+void CarryObject::StretchUpdate(float t) {
+    const float s = Clamp01(t);
+    SetThrowPose(*this, originalY + s * LootrunManager::ThrowHeight(),
+                 squashScale + (kUnitScale - squashScale) * s);
+    for (const Ref<CrowdEntity>& ref : carriers) {
+        if (CrowdEntity* c = ref.Get(); c != nullptr && c->visual) {
+            c->visual->SetLocalScale(c->StretchScale(s));
+        }
+    }
+}
+
+void CarryObject::StretchComplete() {
+    // The prop alone goes on the thrown layer; its children keep theirs.
+    const int thrownLayer = context().layers().IndexOf("ThrownObject");
+    if (thrownLayer >= 0) {
+        gameObject().SetLayer(thrownLayer);
+    }
+    if (Collider* c = coll.Get()) {
+        c->SetTrigger(false);
+    }
+    const Vec3 u = angleToHole();
+    const float f = throwForce;
+    if (RigidBody* body = rb.Get()) {
+        body->isKinematic = false;
+        body->useGravity = true;
+        body->AddImpulse({u.x * f, 2.0f * f, u.z * f});
+        body->AddTorque(context().random().InsideUnitSphere() * kTumbleTorque, ForceMode::Force);
+    }
+    const CrowdLeader* lifter = owner.Get();
+    if (lifter != nullptr && lifter->playerID == 0) {
+        const float loudness = LootrunManager::CarrierPercent(static_cast<float>(carriersRequired));
+        SoundManager::PlaySound(SoundEffect::Throw, true, loudness, true, loudness);
+    }
+    RunPhase(*this, recoverTime, &CarryObject::RecoverUpdate, &CarryObject::RecoverComplete);
+}
+
+void CarryObject::RecoverUpdate(float t) {
+    for (const Ref<CrowdEntity>& ref : carriers) {
+        if (CrowdEntity* c = ref.Get(); c != nullptr && c->visual) {
+            c->visual->SetLocalScale(c->RecoverScale(t));
+        }
+    }
+}
+
+void CarryObject::RecoverComplete() {
+    AbandonObject();
+}
+
+void CarryObject::ShrinkAway() {
+    if (cashedOut) {
+        return;
+    }
+    cashedOut = true;
+    if (GameObject* burst = ObjectPool::GetParticleObject(ParticleObject::CashBurst)) {
+        burst->transform().SetLocalScale(kUnitScale *
+                                         LootrunManager::BurstSize(static_cast<float>(carriersRequired)));
+        burst->transform().SetPosition(transform().position());
+    }
+    const CrowdLeader* lifter = owner.Get();
+    const int player = lifter != nullptr ? lifter->playerID : -1;
+    if (lifter != nullptr) {
+        LootrunManager::AddCashValue(value, player);
+    }
+    MatchTrace& trace = MatchTrace::Of(context());
+    if (player >= 0) {
+        trace.Tally(player).propsCashedOut += 1;
+    }
+    trace.Event("cashOut", {{"player", player}, {"value", value}, {"carriers", carriersRequired}});
+
+    const Ref<GameObject> prop(&gameObject());
+    After(*this, shrinkDelay, [prop](Object*) {
+        GameObject* obj = prop.Get();
+        if (obj == nullptr) {
+            return;
+        }
+        obj->context().tweens().Scale(*obj, {}, LootrunManager::ShrinkTime()).setOnComplete([prop] {
+            if (GameObject* o = prop.Get()) {
+                o->SetActive(false);
+            }
+        });
+    });
+}
+
+}  // namespace lr
