@@ -1,0 +1,58 @@
+#include "ui/pop_up_emoji.hpp"
+
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#if __has_include("support/simple_rotation.hpp")
+#include "support/simple_rotation.hpp"
+#define LR_HAVE_ROTATION 1
+#endif
+#include "support/tween_extensions.hpp"
+
+namespace lr {
+
+void PopUpEmoji::VisitFields(FieldVisitor& v) {
+    Visit(v, "popInTime", popInTime, FieldRules{.min = 0.0});
+    Visit(v, "popOutTime", popOutTime, FieldRules{.min = 0.0});
+    Visit(v, "popInCurve", popInCurve);
+#ifdef LR_HAVE_ROTATION
+    Visit(v, "rotator", rotator);
+#endif
+    Visit(v, "icon", icon);
+}
+
+void PopUpEmoji::Start() {
+    HideEmoji();
+}
+
+void PopUpEmoji::ScaleTo(float s) {
+    transform().SetLocalScale({s, s, s});
+}
+
+void PopUpEmoji::HideEmoji() {
+    emojiTween.Cancel();
+    ScaleTo(0.0f);
+}
+
+void PopUpEmoji::PopInEmoji() {
+    emojiTween.Cancel();
+    auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
+    tween.setOnUpdate([self = Ref<PopUpEmoji>(this)](float t) {
+        if (self) {
+            self->ScaleTo(self->popInCurve.Evaluate(t));
+        }
+    });
+    setTweenId(tween, emojiTween);
+}
+
+void PopUpEmoji::PopOutEmoji() {
+    emojiTween.Cancel();
+    auto& tween = context().tweens().Value(0.0f, 1.0f, popOutTime);
+    tween.setOnUpdate([self = Ref<PopUpEmoji>(this)](float t) {
+        if (self) {
+            self->ScaleTo(self->popInCurve.Evaluate(1.0f - t));
+        }
+    });
+    setTweenId(tween, emojiTween);
+}
+
+}  // namespace lr

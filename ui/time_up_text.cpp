@@ -1,0 +1,65 @@
+#include "ui/time_up_text.hpp"
+
+#include "match/lootrun_manager.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#include "support/sound_manager.hpp"
+#include "support/tween_extensions.hpp"
+#include "ui/ending_sequence.hpp"
+
+namespace lr {
+
+void TimeUpText::VisitFields(FieldVisitor& v) {
+    Visit(v, "startRotation", startRotation);
+    Visit(v, "endRotation", endRotation);
+    Visit(v, "popInTime", popInTime, FieldRules{.min = 0.0});
+    Visit(v, "stallTime", stallTime, FieldRules{.min = 0.0});
+    Visit(v, "end", end);
+}
+
+void TimeUpText::Start() {
+    LootrunManager::gameEnd().Subscribe(*this, [this] { PopIn(); });
+    transform().SetLocalScale({0.0f, 0.0f, 0.0f});
+}
+
+void TimeUpText::Pose(const Vec3& from, const Vec3& to, float c, float scale) {
+    transform().SetLocalRotation(Quat::Euler(from + (to - from) * c));
+    transform().SetLocalScale({scale, scale, scale});
+}
+
+void TimeUpText::PopIn() {
+    SoundManager::PlaySound(SoundEffect::TimeUp, false, 1.0f, false, 1.0f);
+    auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
+    tween.setOnUpdate([self = Ref<TimeUpText>(this)](float t) {
+        if (self) {
+            const float c = Clamp01(t);
+            self->Pose(self->startRotation, self->endRotation, c, c);
+        }
+    });
+    tween.setOnComplete([self = Ref<TimeUpText>(this)] {
+        if (self) {
+            After(*self, self->stallTime, [banner = self] {
+                if (banner) {
+                    banner->PopOut();
+                }
+            });
+        }
+    });
+}
+
+void TimeUpText::PopOut() {
+    auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
+    tween.setOnUpdate([self = Ref<TimeUpText>(this)](float t) {
+        if (self) {
+            const float c = Clamp01(t);
+            self->Pose(self->endRotation, self->startRotation, c, 1.0f - c);
+        }
+    });
+    tween.setOnComplete([self = Ref<TimeUpText>(this)] {
+        if (self && self->end) {
+            self->end->InitEndingSequence();
+        }
+    });
+}
+
+}  // namespace lr

@@ -1,0 +1,42 @@
+#include "ui/tutorial.hpp"
+
+#include "crowd/crowd_leader.hpp"
+#include "match/lootrun_manager.hpp"
+
+namespace lr {
+
+void Tutorial::VisitFields(FieldVisitor& v) {
+    Visit(v, "leaderIcon", leaderIcon);
+    Visit(v, "crowdIcons", crowdIcons);
+    Visit(v, "nonJoystickIG", nonJoystickIG);
+}
+
+void Tutorial::Start() {
+    if (const CrowdLeader* leader = LootrunManager::player()) {
+        if (UiImage* icon = leaderIcon.Get()) {
+            icon->color = leader->playerColor.playerColor;
+        }
+        for (const Ref<UiImage>& icon : crowdIcons) {
+            if (icon) {
+                icon->color = leader->playerColor.availableUnitColor;
+            }
+        }
+    }
+    LootrunManager::gameStart().Subscribe(*this, [this] { OnGameStart(); });
+    for (const Ref<GameObject>& obj : nonJoystickIG) {
+        if (obj) {
+            obj->SetActive(false);
+        }
+    }
+}
+
+void Tutorial::OnGameStart() {
+    gameObject().SetActive(false);
+    for (const Ref<GameObject>& obj : nonJoystickIG) {
+        if (obj) {
+            obj->SetActive(true);
+        }
+    }
+}
+
+}  // namespace lr
