@@ -1,4 +1,4 @@
-// The last stretch of a prop's life: travel to the pit, the throw (squash, stretch, launch), the
+// The last stretch of a prop's life after its travel to the pit: the throw (squash, stretch, launch), the
 // carriers' recovery and the cash-out. The three throw tweens are chained by their completions and
 // never stored; each callback holds the prop weakly, so a prop destroyed mid-throw ends quietly.
 #include "carry/carry_object.hpp"
@@ -55,28 +55,6 @@ void SetThrowPose(CarryObject& prop, float height, const Vec3& scale) {
 }
 
 }  // namespace
-
-Vec3 CarryObject::angleToHole() const {
-    return Normalized(holeTarget - transform().position());
-}
-
-void CarryObject::LocateHole(const Vec3& target, float speed) {
-    holeTarget = target;
-    movingToHole = true;
-    moveToHoleSpeed = speed;
-}
-
-void CarryObject::MoveToHole() {
-    const Vec3 u = angleToHole();
-    const float dt = context().time().deltaTime;
-    // Level travel at carrying height; a target below the prop slows the ground speed.
-    const Vec3 next = transform().position() + Vec3{u.x, 0.0f, u.z} * dt * moveToHoleSpeed;
-    if (RigidBody* body = rb.Get()) {
-        body->MovePosition(next);
-    } else {
-        transform().SetPosition(next);
-    }
-}
 
 void CarryObject::Throw() {
     if (!movingToHole) {
