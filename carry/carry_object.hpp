@@ -9,8 +9,8 @@
 // to the pit (movingToHole) -> Throwing (throwingObject) -> Thrown -> Cashed out (cashedOut). It
 // never goes back.
 //
-// carry_object.cpp: creation, carriers, lift, ToggleMove, release, queries, travel to the pit.
-// carry_object_throw.cpp: the throw sequence and the cash-out (Throw ... ShrinkAway).
+// carry_object.cpp: creation, carriers, lift, ToggleMove, release, queries.
+// carry_object_throw.cpp: travel to the pit, the throw sequence and the cash-out.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,9 +59,9 @@ public:
     bool fullyAssigned() const { return static_cast<int32_t>(carriers.size()) >= carriersRequired; }
     bool beingLifted() const { return liftTween.isTweening(); }
 
-    // Authoring command: fits the navigation obstacle to the prop's box collider, or logs what is
-    // missing ("<name>: BOX COLLIDER FOUND, OBSTACLE MISSING"). False when something was missing.
-    bool UpdateNavigationObstacle();
+    // Authoring command (edit mode, no creation steps): fits the navigation obstacle to the prop's
+    // box collider, or logs what is missing ("<name>: BOX COLLIDER FOUND, OBSTACLE MISSING").
+    void UpdateNavigationObstacle();
 
     // ---- Travel to the pit, throw and cash-out ----
     // Direction from the prop to holeTarget (unit length, or zero).
@@ -113,6 +113,8 @@ public:
     bool throwingObject = false;
 
 private:
+    // Tells the computer leader that had its eye on this prop to choose a new goal.
+    void NotifyInterestedAI();
     void FaceObject(CrowdEntity& carrier) const;
     void PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const;
 };

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "crowd/ring_layout.hpp"
 #include "match/player_color.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
@@ -18,6 +19,7 @@ namespace lr {
 
 class AnimationController;
 class CameraManager;
+class Collider;
 class CarryObject;
 class CrowdEntity;
 class FloatingJoystick;
@@ -121,6 +123,9 @@ protected:
     void DragCarriedObjects(bool moving);
 
 private:
+    // A ring marker of our own, for a scene whose pool has no CirclePoint template.
+    GameObject* TakeSpareMarker();
+
     Ref<RigidBody> body_;  // the leader's own rigid body, looked up on first use
     // Parallel to toAdd: whether that request counted a new member in trueCount, so a member
     // another leader took first can be given back.
@@ -128,6 +133,10 @@ private:
     // Reused by the per-frame search and dispatch so a warmed leader allocates nothing.
     std::vector<Ref<CarryObject>> chainExcluded_;
     std::vector<Ref<CrowdEntity>> dispatchExcluded_;
+    std::vector<Collider*> overlapScratch_;
+    std::vector<RingPoint> ringScratch_;
+    std::vector<bool> markerPooled_;  // parallel to entityPoints: the marker came from the pool
+    std::vector<Ref<GameObject>> spareMarkers_;
 };
 
 }  // namespace lr

@@ -1,0 +1,132 @@
+// The leader's side of carrying: the per-frame search for a carry target (which also claims free
+// members in passing), the dispatch of exactly the carriers a target needs, the nearest carried
+// object for the chain, and the hand-over of the whole load to a pit.
+#include "carry/carry_object.hpp"
+#include "crowd/crowd_entity.hpp"
+#include "crowd/crowd_leader.hpp"
+#include "match/lootrun_manager.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
+
+namespace lr {
+
+namespace {
+
+bool Listed(const std::vector<Ref<CarryObject>>& list, const CarryObject* obj) {
+    for (const auto& r : list) {
+        if (r == obj) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+float CrowdLeader::objectDetectRadius() const {
+    const float share =
+        maxCrowdSize != 0 ? static_cast<float>(crowdCount()) / static_cast<float>(maxCrowdSize) : 1.0f;
+    return minDetectRadius + (maxDetectRadius - minDetectRadius) * Clamp01(share);
+}
+
+bool CrowdLeader::canAssign() const {
+    const CarryObject* target = carryTarget.Get();
+    if (target == nullptr) {
+        return false;
+    }
+    const auto missing =
+        static_cast<int>(target->carriersRequired) - static_cast<int>(target->carriers.size());
+    return missing <= crowdCount();
+}
+
+CarryObject* CrowdLeader::FindTargetObject() {
+    PhysicsWorld& world = PhysicsWorld::Of(context());
+    RaycastHit hit;
+    if (!world.Raycast(transform().position(), Vec3{0.0f, -1.0f, 0.0f}, kUnlimited, hit)) {
+        return nullptr;  // no ground under the leader
+    }
+    const Vec3 g = hit.point;
+    world.OverlapSphere(g, objectDetectRadius(), LayerBits::All(), overlapScratch_);
+
+    CarryObject* choice = nullptr;
+    float best = 100000.0f;
+    for (Collider* collider : overlapScratch_) {
+        if (collider == nullptr) {
+            continue;
+        }
+        const GameObject& obj = collider->gameObject();
+        if (CarryObject* c = obj.GetComponent<CarryObject>();
+            c != nullptr && !c->beingCarried && !c->beingLifted()) {
+            // Nearest by ground distance among the objects this leader could ever staff.
+            const float d = HorizontalDistance(g, c->transform().position());
+            if (static_cast<float>(c->carriersRequired) <= trueCount && d < best) {
+                best = d;
+                choice = c;
+            }
+        }
+        if (CrowdEntity* e = obj.GetComponent<CrowdEntity>();
+            e != nullptr && !e->leader && !e->payWall && started) {
+            e->ClaimGuy(this);
+        }
+    }
+    return choice;
+}
+
+void CrowdLeader::AssignCarriersInstant() {
+    CarryObject* target = carryTarget.Get();
+    if (target == nullptr || target->fullyAssigned()) {
+        return;  // someone has already sent carriers to it
+    }
+    dispatchExcluded_.clear();
+    const Vec3 origin = target->transform().position();
+    // As many as are still missing: all of them for an untouched target, and never more than the
+    // object has lock-on points for.
+    const auto missing =
+        static_cast<int>(target->carriersRequired) - static_cast<int>(target->carriers.size());
+    for (int i = 0; i < missing; ++i) {
+        CrowdEntity* follower = FindClosestEntity(origin, dispatchExcluded_);
+        if (follower == nullptr) {
+            break;
+        }
+        target->AssignToObject(follower);
+        dispatchExcluded_.emplace_back(follower);
+        RemoveFromCrowd(follower, false);
+    }
+}
+
+CarryObject* CrowdLeader::FindClosestCarryObject(const Vec3& origin,
+                                                 const std::vector<Ref<CarryObject>>& excluded) const {
+    CarryObject* result = nullptr;
+    float best = 100000.0f;
+    for (const auto& carried : carriedObjects) {
+        CarryObject* c = carried.Get();
+        if (c == nullptr || Listed(excluded, c)) {
+            continue;
+        }
+        const float d = Distance(origin, c->transform().position());
+        if (d < best) {
+            best = d;
+            result = c;
+        }
+    }
+    return result;
+}
+
+void CrowdLeader::ThrowObjects(const Vec3& target) {
+    const size_t n = carriedObjects.size();
+    const Vec2 speeds = LootrunManager::MoveToHoleSpeed();
+    for (size_t i = 0; i < n; ++i) {
+        CarryObject* c = carriedObjects[i].Get();
+        if (c == nullptr) {
+            continue;
+        }
+        // The first lifted travels slowest, each later one a step of (s1 - s0) / n faster.
+        const float share = Clamp01(static_cast<float>(i) / static_cast<float>(n));
+        c->LocateHole(target, speeds.x + share * (speeds.y - speeds.x));
+    }
+    carriedObjects.clear();
+}
+
+}  // namespace lr

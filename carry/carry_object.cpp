@@ -1,0 +1,311 @@
+#include "carry/carry_object.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "ai/ai_leader.hpp"
+#include "crowd/crowd_entity.hpp"
+#include "crowd/crowd_leader.hpp"
+#include "match/lootrun_manager.hpp"
+#include "platform/animation/animation_controller.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/nav/nav_mesh_obstacle.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "support/sound_manager.hpp"
+#include "support/tween_extensions.hpp"
+
+namespace lr {
+
+void CarryObject::VisitFields(FieldVisitor& v) {
+    Visit(v, "value", value);
+    Visit(v, "carriersRequired", carriersRequired, InRange(0, 300));
+    Visit(v, "gatherRadius", gatherRadius, InRange(0, 1e9));
+    Visit(v, "minDistanceToPoint", minDistanceToPoint);
+    Visit(v, "throwForce", throwForce);
+    Visit(v, "randomizeVisual", randomizeVisual);
+    Visit(v, "visuals", visuals);
+    Visit(v, "shrinkDelay", shrinkDelay, InRange(0, 1e9));
+}
+
+void CarryObject::Awake() {
+    if (randomizeVisual && !visuals.empty()) {
+        const int pick = context().random().Range(0, static_cast<int>(visuals.size()));
+        for (size_t i = 0; i < visuals.size(); ++i) {
+            if (GameObject* look = visuals[i].Get()) {
+                look->SetActive(static_cast<int>(i) == pick);
+            }
+        }
+    }
+
+    const auto n = static_cast<size_t>(carriersRequired > 0 ? carriersRequired : 0);
+    CheckedIn.assign(n, false);
+    timers.assign(n, 0.0f);
+    startPositions.assign(n, Vec3{});
+    maxTimes.assign(n, 0.0f);
+
+    Transform& self = transform();
+    const Vec3 pivot = self.position();
+    originalY = pivot.y;
+
+    // Lock-on points evenly on a level circle round the pivot, the first on +x, going towards +z.
+    lockOnPoints.clear();
+    const float step = n > 0 ? 6.2831855f / static_cast<float>(n) : 0.0f;
+    float a = 0.0f;
+    Scene& scene = context().scene();
+    for (size_t k = 0; k < n; ++k) {
+        GameObject* point = scene.CreateObject("Target_" + std::to_string(k));
+        point->transform().SetPosition(pivot +
+                                       Vec3{gatherRadius * std::cos(a), 0.0f, gatherRadius * std::sin(a)});
+        point->transform().SetParent(&self, true);
+        lockOnPoints.emplace_back(&point->transform());
+        timers[k] = 0.0f;
+        a += step;
+    }
+
+    rb = gameObject().GetComponent<RigidBody>();
+    coll = gameObject().GetComponent<Collider>();
+    obst = gameObject().GetComponent<NavMeshObstacle>();
+}
+
+void CarryObject::Start() {
+    LootrunManager::RegisterObject(this, true);
+}
+
+void CarryObject::OnDestroy() {
+    // Tween callbacks refer to this object; the registry must not list a dead prop.
+    liftTween.Cancel();
+    LootrunManager::RegisterObject(this, false);
+}
+
+void CarryObject::Update() {
+    if (throwingObject) {
+        return;
+    }
+    if (!carriers.empty()) {
+        MoveCarriers();
+    }
+    if (movingToHole) {
+        MoveToHole();
+    }
+}
+
+void CarryObject::AssignToObject(CrowdEntity* entity) {
+    if (entity == nullptr || carrierIdx >= carriersRequired) {
+        return;  // every lock-on point is taken
+    }
+    carriers.emplace_back(entity);
+    LootrunManager::RegisterObject(this, false);  // claimed: no longer offered to computer players
+
+    const auto k = static_cast<size_t>(carrierIdx);
+    startPositions[k] = entity->transform().position();
+    const Transform* point = lockOnPoints[k].Get();
+    const Vec3 p = point != nullptr ? point->position() : startPositions[k];
+    maxTimes[k] = LootrunManager::AssignTime(HorizontalDistance(startPositions[k], p));
+    ++carrierIdx;
+}
+
+void CarryObject::PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const {
+    carrier.MoveTo(position);
+}
+
+void CarryObject::FaceObject(CrowdEntity& carrier) const {
+    Vec3 d = Normalized(transform().position() - carrier.transform().position());
+    d.y = 0.0f;
+    carrier.transform().SetLocalRotation(Quat::LookRotation(d));
+}
+
+void CarryObject::MoveCarriers() {
+    const float dt = context().time().deltaTime;
+    const size_t walking = std::min({carriers.size(), static_cast<size_t>(carrierIdx), lockOnPoints.size()});
+    for (size_t k = 0; k < walking; ++k) {
+        CrowdEntity* c = carriers[k].Get();
+        const Transform* point = lockOnPoints[k].Get();
+        if (c == nullptr || point == nullptr) {
+            continue;
+        }
+        const Vec3 p = point->position();
+        const Vec3 cp = c->transform().position();
+        const Vec3 target{p.x, cp.y, p.z};
+        if (CheckedIn[k]) {
+            // Pinned to its point, so it follows the prop wherever it moves or turns.
+            PlaceCarrier(*c, target);
+            FaceObject(*c);
+            continue;
+        }
+        const Vec3 dir = Normalized(target - cp);
+        timers[k] += dt;
+        const float t = maxTimes[k] > 0.0f ? timers[k] / maxTimes[k] : 1.0f;
+        // Interpolated afresh each frame towards the point's current place, so the carrier arrives
+        // exactly when its walk-in time is up even if the prop has moved.
+        PlaceCarrier(*c, startPositions[k] + (target - startPositions[k]) * Clamp01(t));
+        c->transform().SetLocalRotation(Quat::LookRotation(dir));
+        c->ToggleRun(true);
+        if (t >= 1.0f) {
+            c->ToggleRun(false);
+            if (AnimationController* anim = c->animCtrl.Get()) {
+                anim->Play("GoToLift");
+            }
+            CheckedIn[k] = true;
+            FaceObject(*c);
+            if (Transform* body = c->visual.Get()) {
+                body->SetLocalScale(c->SquashScale(1.0f));
+            }
+            if (AllCheckedIn() && !beingCarried && !liftTween.isTweening()) {
+                Lift();
+            }
+        }
+    }
+}
+
+bool CarryObject::AllCheckedIn() const {
+    for (const bool in : CheckedIn) {
+        if (!in) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CarryObject::Lift() {
+    if (Collider* c = coll.Get()) {
+        c->SetTrigger(true);
+    }
+    if (RigidBody* body = rb.Get()) {
+        body->isKinematic = false;
+    }
+    if (NavMeshObstacle* o = obst.Get()) {
+        o->enabled = false;  // computer leaders' paths may cross where it stood
+    }
+    for (const auto& carrier : carriers) {
+        if (CrowdEntity* c = carrier.Get()) {
+            c->ToggleCarry(true);
+        }
+    }
+    owner = !carriers.empty() && carriers[0] ? carriers[0]->leader.Get() : nullptr;
+    if (CrowdLeader* o = owner.Get()) {
+        if (o->playerID == 0) {
+            const float percent = LootrunManager::CarrierPercent(static_cast<float>(carriersRequired));
+            SoundManager::PlaySound(SoundEffect::PickUp, true, percent, true, percent);
+        }
+        o->OnLiftObject();
+    }
+    NotifyInterestedAI();
+
+    TweenDescr& lift = context()
+                           .tweens()
+                           .Value(0.0f, 1.0f, LootrunManager::LiftTime())
+                           .setOnUpdate([self = Ref<CarryObject>(this)](float t) {
+                               if (CarryObject* o = self.Get()) {
+                                   o->LiftUpdate(t);
+                               }
+                           })
+                           .setOnComplete([self = Ref<CarryObject>(this)] {
+                               if (CarryObject* o = self.Get()) {
+                                   o->LiftComplete();
+                               }
+                           });
+    setTweenId(lift, liftTween);
+}
+
+void CarryObject::LiftUpdate(float t) {
+    Transform& self = transform();
+    const Vec3 p = self.position();
+    self.SetPosition({p.x, originalY + Clamp01(t) * LootrunManager::CarryHeight(), p.z});
+    for (const auto& carrier : carriers) {
+        CrowdEntity* c = carrier.Get();
+        if (c == nullptr) {
+            continue;
+        }
+        if (Transform* body = c->visual.Get()) {
+            body->SetLocalScale(c->SquashScale(1.0f - t));  // carriers straighten up as it rises
+        }
+    }
+}
+
+void CarryObject::LiftComplete() {
+    beingCarried = true;
+    if (!carriers.empty() && carriers[0]) {
+        if (CrowdLeader* o = carriers[0]->leader.Get()) {
+            o->carriedObjects.emplace_back(this);
+        }
+    }
+    for (const auto& carrier : carriers) {
+        CrowdEntity* c = carrier.Get();
+        if (c == nullptr) {
+            continue;
+        }
+        if (Transform* body = c->visual.Get()) {
+            body->SetLocalScale({1.0f, 1.0f, 1.0f});
+        }
+    }
+}
+
+void CarryObject::ToggleMove(bool on) {
+    if (on == moving) {
+        return;
+    }
+    moving = on;
+    for (const auto& carrier : carriers) {
+        if (CrowdEntity* c = carrier.Get()) {
+            c->ToggleRun(on);
+        }
+    }
+}
+
+void CarryObject::AbandonObject() {
+    CrowdLeader* o = owner.Get();
+    for (const auto& carrier : carriers) {
+        CrowdEntity* c = carrier.Get();
+        if (c == nullptr) {
+            continue;
+        }
+        c->ToggleCarry(false);
+        c->transform().SetParent(nullptr, true);
+        if (o != nullptr) {
+            o->AddToCrowd(c, false);  // back in the crowd, not a new member
+        }
+    }
+    carriers.clear();
+    for (size_t k = 0; k < CheckedIn.size(); ++k) {
+        CheckedIn[k] = false;
+        startPositions[k] = Vec3{};
+        timers[k] = 0.0f;
+    }
+}
+
+bool CarryObject::ClaimedByAnother(const CrowdLeader* otherLeader) const {
+    for (const auto& carrier : carriers) {
+        const CrowdEntity* c = carrier.Get();
+        if (c != nullptr && c->leader.Get() != otherLeader) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CarryObject::UpdateNavigationObstacle() {
+    // Looked up here: authoring runs without creation steps, so the cached references are empty.
+    const BoxCollider* box = gameObject().GetComponent<BoxCollider>();
+    NavMeshObstacle* obstacle = gameObject().GetComponent<NavMeshObstacle>();
+    if (box != nullptr && obstacle != nullptr) {
+        obstacle->center = box->center;
+        obstacle->size = box->size;
+        return;
+    }
+    const auto found = [](bool present) { return present ? "FOUND" : "MISSING"; };
+    context().log().Info(gameObject().name + ": BOX COLLIDER " + found(box != nullptr) + ", OBSTACLE " +
+                         found(obstacle != nullptr));
+}
+
+void CarryObject::NotifyInterestedAI() {
+    if (AILeader* ai = interestedAI.Get()) {
+        interestedAI.Reset();
+        ai->FindNavMeshTarget();  // its goal is being taken away, whoever lifts it
+    }
+}
+
+}  // namespace lr

@@ -1,0 +1,260 @@
+#include "crowd/crowd_leader.hpp"
+
+#include "carry/carry_object.hpp"
+#include "crowd/camera_manager.hpp"
+#include "crowd/crowd_entity.hpp"
+#include "match/lootrun_manager.hpp"
+#include "platform/animation/animation_controller.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/input/floating_joystick.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/render/renderer.hpp"
+
+namespace lr {
+
+namespace {
+
+// Moves an object through its rigid body when it has one, so physics sees a swept move.
+void MoveBody(RigidBody* body, Transform& t, const Vec3& position) {
+    if (body != nullptr) {
+        body->MovePosition(position);
+    } else {
+        t.SetPosition(position);
+    }
+}
+
+}  // namespace
+
+void CrowdLeader::VisitFields(FieldVisitor& v) {
+    Visit(v, "visual", visual);
+    Visit(v, "visualRender", visualRender);
+    Visit(v, "animCtrl", animCtrl);
+    Visit(v, "joystick", joystick);
+    Visit(v, "moveSpeed", moveSpeed, InRange(0, 1e9));
+    Visit(v, "startingCount", startingCount, InRange(0, 10000));
+    Visit(v, "maxCrowdSize", maxCrowdSize, Positive());
+    Visit(v, "trueCount", trueCount);
+    Visit(v, "minDistance", minDistance, InRange(0, 1e9));
+    Visit(v, "maxDistance", maxDistance, InRange(0, 1e9));
+    Visit(v, "catchUpSpeedLimits", catchUpSpeedLimits);
+    Visit(v, "entityPerRingLimits", entityPerRingLimits);
+    Visit(v, "ringScaleUpLimits", ringScaleUpLimits);
+    Visit(v, "crowdSpacingVariance", crowdSpacingVariance);
+    Visit(v, "minFollowDistance", minFollowDistance, InRange(0, 1e9));
+    Visit(v, "camManager", camManager);
+    Visit(v, "instantAssignMode", instantAssignMode);
+    Visit(v, "minDetectRadius", minDetectRadius, InRange(0, 1e9));
+    Visit(v, "maxDetectRadius", maxDetectRadius, InRange(0, 1e9));
+}
+
+bool CrowdLeader::IsMoving() {
+    return Input::Of(context()).pointerHeld();
+}
+
+void CrowdLeader::Update() {
+    if (canMove) {
+        Movement();
+        carryTarget = FindTargetObject();
+    }
+    // The human's first touch starts the level; this leader moves from the next frame on.
+    if (playerID == 0 && !started && Input::Of(context()).pointerPressedThisFrame()) {
+        started = true;
+        LootrunManager::gameStart().Invoke();
+    }
+}
+
+void CrowdLeader::LateUpdate() {
+    if (carryTarget && canAssign()) {
+        AssignCarriersInstant();
+    }
+    if (!toAdd.empty() || !toRemove.empty()) {
+        UpdateCrowd();
+    }
+    if (const FloatingJoystick* stick = joystick.Get()) {
+        const Vec2 axes = stick->Axes();
+        Vec3 d = Normalized({axes.x, 0.0f, axes.y});
+        if (ApproxEqual(d, Vec3{})) {
+            d = lastAngle;  // released: keep the last facing
+        } else {
+            lastAngle = d;
+        }
+        if (Transform* body = visual.Get()) {
+            body->SetLocalRotation(Quat::LookRotation(d));
+        }
+    }
+}
+
+void CrowdLeader::InitPlayer(int32_t id, const PlayerColor& colors) {
+    playerID = id;
+    playerColor = colors;
+    if (Renderer* r = visualRender.Get()) {
+        const int layer = context().layers().IndexOf(colors.playerLayer());
+        if (layer >= 0) {
+            r->gameObject().SetLayer(layer);
+        }
+        r->SetColor(colors.playerColor);
+    }
+
+    Random& random = context().random();
+    const Vec3 centre = transform().position();
+    for (int32_t i = 0; i < startingCount; ++i) {
+        GameObject* obj = LootrunManager::SpawnEntity();
+        if (obj == nullptr) {
+            break;  // no manager or no member template
+        }
+        const Vec2 u = random.InsideUnitCircle();
+        const float v = random.Value();
+        const float r = minDistance + (maxDistance - minDistance) * v;
+        Transform& t = obj->transform();
+        t.SetPosition({centre.x + u.x * r, t.position().y, centre.z + u.y * r});
+        if (CrowdEntity* entity = obj->GetComponent<CrowdEntity>()) {
+            AddToCrowd(entity, true);
+        }
+    }
+    AdjustCamera(true);
+
+    // Virtual calls, so a computer leader's replacements run.
+    LootrunManager::gameStart().Subscribe(*this, [this] { OnGameStarted(); });
+    LootrunManager::gameEnd().Subscribe(*this, [this] { OnGameEnded(); });
+}
+
+void CrowdLeader::Movement() {
+    const FloatingJoystick* stick = joystick.Get();
+    if (stick == nullptr) {
+        return;  // the human leader steers only through its joystick
+    }
+    const float step = context().time().deltaTime * moveSpeed;
+    const Vec2 axes = stick->Axes();
+    if (!body_) {
+        body_ = gameObject().GetComponent<RigidBody>();
+    }
+    const Vec3 position = transform().position();
+    MoveBody(body_.Get(), transform(), position + Vec3{axes.x * step, 0.0f, axes.y * step});
+
+    const bool held = Input::Of(context()).pointerHeld();
+    ToggleRun(held);
+    SteerFollowers(held);
+    DragCarriedObjects(held);
+}
+
+void CrowdLeader::SteerFollowers(bool moving) {
+    const float step = context().time().deltaTime * moveSpeed;
+    const size_t count = std::min(myCrowd.size(), entityPoints.size());
+    for (size_t i = 0; i < count; ++i) {
+        CrowdEntity* m = myCrowd[i].Get();
+        const GameObject* point = entityPoints[i].Get();
+        if (m == nullptr || point == nullptr) {
+            continue;
+        }
+        const Vec3 p = point->transform().position();
+        Transform& mt = m->transform();
+        const Vec3 mp = mt.position();
+        const bool far = HorizontalDistance(p, mp) > minDistance;
+        m->ToggleRun(far || moving);
+        if (far) {
+            const Vec3 d = Normalized(Vec3{p.x, mp.y, p.z} - mp);
+            m->MoveTo(mp + d * step);
+            mt.SetLocalRotation(Quat::LookRotation(d));
+        }
+    }
+}
+
+void CrowdLeader::DragCarriedObjects(bool moving) {
+    if (carriedObjects.empty()) {
+        return;
+    }
+    const float step = context().time().deltaTime * moveSpeed;
+    const size_t n = carriedObjects.size();
+    chainExcluded_.clear();
+    const CarryObject* anchorObject = nullptr;  // the leader itself at first
+    Vec3 a = transform().position();
+    // Passes 0 and 1 both start from the leader, so the nearest object closes up twice a frame;
+    // each later pass hangs the nearest remaining object on the previous link.
+    for (size_t pass = 0; pass <= n; ++pass) {
+        CarryObject* c = FindClosestCarryObject(a, chainExcluded_);
+        if (c == nullptr) {
+            break;
+        }
+        float gap = 2.0f * c->gatherRadius;
+        if (anchorObject != nullptr && anchorObject->gatherRadius > c->gatherRadius) {
+            gap = 2.0f * anchorObject->gatherRadius;
+        }
+        if (gap < minFollowDistance) {
+            gap = minFollowDistance;
+        }
+        Transform& ct = c->transform();
+        const Vec3 cp = ct.position();
+        if (HorizontalDistance(a, cp) > gap) {
+            c->ToggleMove(true);
+            const Vec3 d = Normalized(Vec3{a.x, cp.y, a.z} - cp);
+            MoveBody(c->rb.Get(), ct, cp + d * step);
+            ct.SetLocalRotation(Quat::LookRotation(d));
+        } else {
+            c->ToggleMove(moving);
+        }
+        if (pass > 0) {
+            anchorObject = c;
+            a = ct.position();
+            chainExcluded_.emplace_back(c);
+        }
+    }
+}
+
+void CrowdLeader::ToggleRun(bool on) {
+    if (on && !running) {
+        running = true;
+        if (AnimationController* anim = animCtrl.Get()) {
+            anim->SetTrigger("Jog");
+        }
+    } else if (!on && running) {
+        running = false;
+        if (AnimationController* anim = animCtrl.Get()) {
+            anim->SetTrigger("Idle");
+        }
+    }
+}
+
+void CrowdLeader::AdjustCamera(bool instant) {
+    if (CameraManager* cam = camManager.Get()) {
+        cam->UpdateCam(trueCrowdPercent(), instant);
+    }
+}
+
+void CrowdLeader::OnLiftObject() {}
+
+void CrowdLeader::OnGameStarted() {
+    canMove = true;
+    started = true;
+}
+
+void CrowdLeader::OnGameEnded() {
+    canMove = false;
+    for (const auto& member : myCrowd) {
+        if (CrowdEntity* m = member.Get()) {
+            m->ToggleRun(false);
+        }
+    }
+    ToggleRun(false);
+}
+
+void CrowdLeader::OnUnlockDome() {}
+
+float CrowdLeader::currentCrowdPercent() const {
+    return maxCrowdSize != 0 ? static_cast<float>(crowdCount()) / static_cast<float>(maxCrowdSize) : 0.0f;
+}
+
+float CrowdLeader::trueCrowdPercent() const {
+    if (startingCount == maxCrowdSize) {
+        return 0.0f;
+    }
+    return Clamp01((trueCount - static_cast<float>(startingCount)) /
+                   static_cast<float>(maxCrowdSize - startingCount));
+}
+
+float CrowdLeader::availablePercent() const {
+    return static_cast<float>(crowdCount()) / trueCount;
+}
+
+}  // namespace lr

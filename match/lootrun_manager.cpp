@@ -1,0 +1,237 @@
+#include "match/lootrun_manager.hpp"
+
+#include "crowd/crowd_leader.hpp"
+#include "platform/analytics/analytics.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#if __has_include("city/grid_placer.hpp")
+#include "city/grid_placer.hpp"
+#define LR_HAVE_GRID_PLACER 1
+#endif
+
+namespace lr {
+
+LootrunManagerStatics& LootrunManager::Shared() {
+    return Context::Current().Statics<LootrunManagerStatics>();
+}
+
+LootrunManager* LootrunManager::instance() {
+    return Shared().instance.Get();
+}
+
+void LootrunManager::VisitFields(FieldVisitor& v) {
+    Visit(v, "levelTime", levelTime, Positive());
+    Visit(v, "playerCount", playerCount, InRange(1, 300));
+    Visit(v, "nameList", nameList);
+    Visit(v, "leaders", leaders);
+    Visit(v, "playerColors", playerColors);
+    Visit(v, "playerCashAddDelay", playerCashAddDelay, Positive());
+    Visit(v, "aiTemplate", aiTemplate);
+#ifdef LR_HAVE_GRID_PLACER
+    Visit(v, "startPositions", startPositions);
+#endif
+    Visit(v, "entityTemplate", entityTemplate);
+    Visit(v, "carryHeight", carryHeight);
+    Visit(v, "throwHeight", throwHeight);
+    Visit(v, "liftTime", liftTime, InRange(0, 1e9));
+    Visit(v, "shrinkTime", shrinkTime, InRange(0, 1e9));
+    Visit(v, "maxAssignTime", maxAssignTime, InRange(0, 1e9));
+    Visit(v, "maxDistance", maxDistance, Positive());
+    Visit(v, "thrownObjectLayer", thrownObjectLayer);
+    Visit(v, "moveToHoleSpeed", moveToHoleSpeed);
+    Visit(v, "minBurstSize", minBurstSize);
+    Visit(v, "maxBurstSize", maxBurstSize);
+    Visit(v, "minimumGuyPayout", minimumGuyPayout);
+    Visit(v, "maxPayoutLimits", maxPayoutLimits);
+    Visit(v, "minimumPricePerGuy", minimumPricePerGuy);
+    Visit(v, "maxPriceLimits", maxPriceLimits);
+    Visit(v, "pricePerSpeedUnit", pricePerSpeedUnit);
+    Visit(v, "speedPerUnit", speedPerUnit);
+    Visit(v, "upgradeColors", upgradeColors);
+    Visit(v, "pitAnchors", pitAnchors);
+    Visit(v, "highestCarryValue", highestCarryValue);
+    Visit(v, "biggestCrowdDifference", biggestCrowdDifference);
+    Visit(v, "biggestSpeedDifference", biggestSpeedDifference);
+}
+
+void LootrunManager::Awake() {
+    LootrunManagerStatics& s = Shared();
+    if (s.instance && s.instance.Get() != this) {
+        context().scene().Destroy(&gameObject());
+        return;
+    }
+    s.instance = this;
+    s.gameStart.Subscribe(*this, [this] { OnGameStart(); });
+    s.gameEnd.Subscribe(*this, [this] { OnGameEnd(); });
+    InitPlayers();
+}
+
+void LootrunManager::InitPlayers() {
+    ShuffleBag<int32_t> nameBag;
+    for (size_t i = 0; i < nameList.possibleNames.size(); ++i) {
+        nameBag.Add(static_cast<int32_t>(i));
+    }
+
+    std::vector<GameObject*> markers;
+#ifdef LR_HAVE_GRID_PLACER
+    if (GridPlacer* grid = startPositions.Get()) {
+        for (const auto& placed : grid->gridObjects) {
+            if (GameObject* obj = placed.Get()) {
+                markers.push_back(obj);
+            }
+        }
+    }
+#endif
+    if (static_cast<int32_t>(markers.size()) < playerCount) {
+        playerCount = static_cast<int32_t>(markers.size());
+    }
+    for (GameObject* marker : markers) {
+        positionBag.Add(marker->transform().position());
+        marker->SetActive(false);  // only a marker
+    }
+    for (const PlayerColor& colors : playerColors) {
+        colorBag.Add(colors);
+    }
+
+    for (int32_t id = 0; id < playerCount; ++id) {
+        CrowdLeader* leader = nullptr;
+        if (id == 0) {
+            leader = player();
+        } else if (GameObject* obj = context().scene().Instantiate(aiTemplate)) {
+            leader = obj->GetComponent<CrowdLeader>();
+        }
+        if (leader == nullptr) {
+            // A level without its human leader or a usable computer template: the roster ends here,
+            // so ids keep matching roster positions.
+            context().log().Error("LootrunManager: no leader for player " + std::to_string(id));
+            playerCount = id;
+            break;
+        }
+        Transform& t = leader->transform();
+        const Vec3 start = positionBag.Next();
+        t.SetPosition({start.x, t.position().y, start.z});
+        const PlayerColor colors = colorBag.Next();
+        leader->InitPlayer(id, colors);
+
+        std::string name = "YOU";
+        if (id != 0) {
+            leaders.emplace_back(leader);
+            name = nameList.GetName(nameBag.Next());
+        }
+        playerDataList.push_back(PlayerData{id, colors, std::move(name), 0.0f});
+    }
+}
+
+void LootrunManager::OnGameStart() {
+    Shared().levelInProgress = true;
+    Analytics::Of(context()).LevelStarted();
+}
+
+void LootrunManager::OnGameEnd() {
+    LootrunManagerStatics& s = Shared();
+    // Bank what is still pending before reporting, so the report's score is the player's final
+    // cash. This last banking fires no event.
+    if (s.playerCashToAdd != 0.0f) {
+        if (!playerDataList.empty()) {
+            PlayerData record = playerDataList[0];
+            record.cashCount += s.playerCashToAdd;
+            playerDataList[0] = record;
+        }
+        s.cashOutTimer = 0.0f;
+        s.playerCashToAdd = 0.0f;
+    }
+    Analytics::Of(context()).LevelFinished(true, playerCashCount());
+    s.levelInProgress = false;
+}
+
+void LootrunManager::Update() {
+    LootrunManagerStatics& s = Shared();
+    const float dt = context().time().deltaTime;
+
+    if (s.playerCashToAdd != 0.0f) {
+        s.cashOutTimer += dt;
+        if (s.cashOutTimer > playerCashAddDelay) {
+            if (!playerDataList.empty()) {
+                PlayerData record = playerDataList[0];
+                record.cashCount += s.playerCashToAdd;
+                playerDataList[0] = record;
+            }
+            // Listeners read the banked amount from playerCashToAdd while this runs.
+            s.playerBanksCash.Invoke();
+            s.cashOutTimer = 0.0f;
+            s.playerCashToAdd = 0.0f;
+            s.changeCashAmount.Invoke();
+        }
+    }
+
+    if (s.levelInProgress) {
+        timer += dt;
+        if (timer >= levelTime) {
+            timer = levelTime;
+            s.levelInProgress = false;
+            s.gameEnd.Invoke();
+        }
+    }
+}
+
+GameObject* LootrunManager::SpawnEntity() {
+    LootrunManager* m = instance();
+    if (m == nullptr) {
+        return nullptr;
+    }
+    return m->context().scene().Instantiate(m->entityTemplate);
+}
+
+std::vector<PlayerData> LootrunManager::GetOrderedList() {
+    std::vector<PlayerData> result;
+    LootrunManager* m = instance();
+    if (m == nullptr) {
+        return result;
+    }
+    std::vector<PlayerData> working = m->playerDataList;
+    result.reserve(working.size());
+    while (!working.empty()) {
+        size_t pick = 0;
+        for (size_t i = 1; i < working.size(); ++i) {
+            if (working[i].cashCount > working[pick].cashCount) {
+                pick = i;  // strictly richer only, so equal cash keeps the lower id first
+            }
+        }
+        result.push_back(working[pick]);
+        working.erase(working.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    return result;
+}
+
+float LootrunManager::timeRemaining() {
+    const LootrunManager* m = instance();
+    return m != nullptr ? m->levelTime - m->timer : 0.0f;
+}
+
+float LootrunManager::timePercent() {
+    const LootrunManager* m = instance();
+    if (m == nullptr || m->levelTime == 0.0f) {
+        return 0.0f;
+    }
+    return m->timer / m->levelTime;
+}
+
+CrowdLeader* LootrunManager::player() {
+    const LootrunManager* m = instance();
+    if (m == nullptr || m->leaders.empty()) {
+        return nullptr;
+    }
+    return m->leaders[0].Get();
+}
+
+int LootrunManager::playerCrowdCount() {
+    const CrowdLeader* p = player();
+    return p != nullptr ? p->crowdCount() : 0;
+}
+
+float LootrunManager::playerCashCount() {
+    return GetPlayerCash(0);
+}
+
+}  // namespace lr
