@@ -21,6 +21,9 @@ public:
 
     std::string name;
     bool isStatic = false;
+    // The template this object tree was instantiated from ("" for none); level files save such a
+    // tree as the template's name plus what differs from it.
+    std::string templateName;
 
     int layer() const { return layer_; }
     void SetLayer(int layer);

@@ -48,6 +48,9 @@ void Scene::OnComponentAdded(Component* component) {
         stepped_.push_back(component);
         pendingStart_.push_back(component);
     }
+    if (editMode_) {
+        return;
+    }
     if (loading_ || deferAwake_ > 0) {
         pendingAwake_.push_back(component);
     } else {
@@ -68,6 +71,9 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent,
     auto* obj = new GameObject(this, src.name);
     Register(obj);
     obj->isStatic = src.isStatic;
+    // A copy of a template's root is an instance of it; a copy of an instance stays one.
+    const bool templateRoot = src.prototype_ && src.transform().parent_ == nullptr;
+    obj->templateName = templateRoot ? src.name : src.templateName;
     obj->layer_ = src.layer_;
     obj->activeSelf_ = src.activeSelf_;
     Transform& t = obj->transform();
@@ -139,7 +145,9 @@ GameObject* Scene::Instantiate(const TemplateRef& tmpl, Transform* parent) {
         context_.log().Error("instantiate of a missing template '" + tmpl.name + "'");
         return nullptr;
     }
-    return Instantiate(*tmpl.prototype, parent);
+    GameObject* obj = Instantiate(*tmpl.prototype, parent);
+    obj->templateName = tmpl.name;
+    return obj;
 }
 
 GameObject* Scene::Instantiate(const TemplateRef& tmpl, const Vec3& position, const Quat& rotation) {

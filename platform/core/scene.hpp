@@ -60,6 +60,9 @@ public:
     void BeginLoad();
     void EndLoad();
     bool IsLoading() const { return loading_; }
+    // The level editor: objects are built and changed, but creation steps never run.
+    void SetEditMode(bool edit) { editMode_ = edit; }
+    bool IsEditMode() const { return editMode_; }
 
     // Frame phases (called by the context's frame loop).
     void RunStarts();
@@ -100,6 +103,7 @@ private:
     std::vector<Component*> pendingComponentDestroy_;
     std::map<std::string, std::shared_ptr<GameObject>, std::less<>> templates_;
     bool loading_ = false;
+    bool editMode_ = false;
     int deferAwake_ = 0;
     bool steppedDirty_ = false;
 };
