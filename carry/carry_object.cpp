@@ -301,6 +301,28 @@ void CarryObject::UpdateNavigationObstacle() {
                          found(obstacle != nullptr));
 }
 
+Vec3 CarryObject::angleToHole() const {
+    return Normalized(holeTarget - transform().position());
+}
+
+void CarryObject::LocateHole(const Vec3& target, float speed) {
+    holeTarget = target;
+    movingToHole = true;
+    moveToHoleSpeed = speed;
+}
+
+void CarryObject::MoveToHole() {
+    // Level travel at carrying height; a target below the prop slows its ground speed.
+    const Vec3 u = angleToHole();
+    const float step = context().time().deltaTime * moveToHoleSpeed;
+    const Vec3 next = transform().position() + Vec3{u.x, 0.0f, u.z} * step;
+    if (RigidBody* body = rb.Get()) {
+        body->MovePosition(next);
+    } else {
+        transform().SetPosition(next);
+    }
+}
+
 void CarryObject::NotifyInterestedAI() {
     if (AILeader* ai = interestedAI.Get()) {
         interestedAI.Reset();

@@ -9,8 +9,9 @@
 // to the pit (movingToHole) -> Throwing (throwingObject) -> Thrown -> Cashed out (cashedOut). It
 // never goes back.
 //
-// carry_object.cpp: creation, carriers, lift, ToggleMove, release, queries.
-// carry_object_throw.cpp: travel to the pit, the throw sequence and the cash-out.
+// carry_object.cpp: creation, carriers, lift, ToggleMove, release, queries, and the travel to
+// the pit (angleToHole, LocateHole, MoveToHole).
+// carry_object_throw.cpp: the throw sequence and the cash-out (Throw ... ShrinkAway).
 #include <cstdint>
 #include <string>
 #include <vector>
