@@ -2,6 +2,7 @@
 // The physics service of a context, on Bullet: it keeps the colliders and rigid bodies of the
 // scene in a Bullet world, steps it in the frame's physics phase, reports trigger enter and exit,
 // and answers ray casts and sphere overlaps. No Bullet type appears here.
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@ namespace lr {
 class Collider;
 class Context;
 class RigidBody;
+struct ColliderRecord;
 
 // Whether a query reports trigger colliders.
 enum class QueryTriggers { Collide, Ignore };
@@ -67,11 +69,21 @@ public:
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
     void ColliderChanged(Collider& collider);
-    void BodyMoved(RigidBody& body, const Vec3* position, const Quat* rotation);
-    void BodyVelocitySet(RigidBody& body);
+    void BodyMoved(RigidBody& body);
+
+    struct Impl;
 
 private:
-    struct Impl;
+    void Sync(ColliderRecord& record);
+    void SyncSlot(int32_t slot);
+    void ApplyPending(ColliderRecord& record);
+    void WriteBack(ColliderRecord& record);
+    void FindTriggerEvents();
+    void DeliverTriggerEvents();
+    // Exits for every pair a departing collider is in, delivered at once.
+    void ReleasePairs(int32_t slot);
+    void Notify(int32_t recipientSlot, int32_t otherSlot, bool enter);
+
     Context& context_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<Impl> impl_;

@@ -61,6 +61,7 @@ private:
     Vec3 pendingAngularImpulse_{};
     bool velocityDirty_ = false;
     bool angularVelocityDirty_ = false;
+    int32_t worldSlot_ = -1;
 };
 
 }  // namespace lr

@@ -1,0 +1,70 @@
+#pragma once
+// Engine-internal: the world's record of one collider (or of a rigid body without a collider) and
+// the Bullet object that stands for it. Never included by game code.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/math.hpp"
+#include "platform/physics/collider.hpp"
+
+namespace lr {
+
+class RigidBody;
+
+struct ColliderRecord {
+    Collider* collider = nullptr;  // nullptr for a body that has no collider of its own
+    RigidBody* body = nullptr;     // the body whose shape this collider is, if any
+    int32_t slot = -1;
+    uint32_t generation = 0;
+    uint64_t order = 0;  // when it joined the world: the documented order of sphere overlaps
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody when body is set
+
+    // State as last handed to Bullet.
+    bool inWorld = false;
+    bool trigger = false;
+    bool kinematic = false;
+    bool dynamic = false;  // has a body that is not kinematic
+    int layer = 0;
+    ColliderShape shapeKind = ColliderShape::Box;
+    Vec3 center{};
+    Vec3 dims{};  // box: size; sphere: (radius); capsule: (radius, height, direction)
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    float mass = 0.0f;
+    Vec3 gravity{};
+    float drag = -1.0f;
+    float angularDrag = -1.0f;
+    uint32_t transformVersion = 0;
+    Vec3 position{};  // world pose of the object when last synced
+    Quat rotation{};
+    bool poseKnown = false;
+    bool placeholder = false;  // the shape stands in for a missing collider
+
+    uint32_t queryStamp = 0;
+
+    bool hasBody() const { return body != nullptr; }
+    btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+};
+
+inline ColliderRecord* RecordOf(const btCollisionObject* object) {
+    return object != nullptr ? static_cast<ColliderRecord*>(object->getUserPointer()) : nullptr;
+}
+
+inline btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
+            static_cast<float>(q.w())};
+}
+
+}  // namespace lr

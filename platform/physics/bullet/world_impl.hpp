@@ -1,0 +1,82 @@
+#pragma once
+// Engine-internal: the Bullet world behind PhysicsWorld, its records and its pair rule.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/layer_bits.hpp"
+#include "platform/physics/bullet/collider_record.hpp"
+#include "platform/physics/bullet/trigger_pairs.hpp"
+#include "platform/physics/physics_world.hpp"
+
+namespace lr {
+
+// Which pairs of colliders Bullet looks at: layers that collide, never two colliders of one object,
+// trigger pairs when at least one side has a rigid body (kinematic counts), solid pairs when at
+// least one side is a dynamic body. Two static-or-kinematic colliders still pair when one is a
+// trigger: Bullet's default filter would drop them.
+bool PairWanted(const ColliderRecord& a, const ColliderRecord& b, const LayerTable& layers);
+
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const LayerTable& layers) : layers_(layers) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+
+private:
+    const LayerTable& layers_;
+};
+
+// Applies the same rule in the narrow phase, so a pair the broad phase kept from before a change
+// of layer matrix never produces contacts.
+class PairDispatcher final : public btCollisionDispatcher {
+public:
+    PairDispatcher(btCollisionConfiguration* config, const LayerTable& layers)
+        : btCollisionDispatcher(config), layers_(layers) {}
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+
+private:
+    const LayerTable& layers_;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(const LayerTable& layers);
+    ~Impl();
+
+    ColliderRecord& Record(int32_t slot) { return *records[static_cast<size_t>(slot)]; }
+    ColliderRecord* Live(int32_t slot) {
+        if (slot < 0 || static_cast<size_t>(slot) >= records.size()) {
+            return nullptr;
+        }
+        ColliderRecord* r = records[static_cast<size_t>(slot)].get();
+        return r->slot >= 0 ? r : nullptr;
+    }
+    int32_t NewRecord();
+    void FreeRecord(int32_t slot);
+    void AddToWorld(ColliderRecord& r);
+    void RemoveFromWorld(ColliderRecord& r);
+
+    const LayerTable& layers;
+    btDefaultCollisionConfiguration config;
+    PairDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    PairFilter filter;
+
+    std::vector<std::unique_ptr<ColliderRecord>> records;  // by slot; freed records have slot -1
+    std::vector<int32_t> freeSlots;
+    std::vector<int32_t> live;  // slots in use
+    uint64_t nextOrder = 1;
+    uint32_t nextGeneration = 1;
+
+    TriggerPairs triggers;
+    std::vector<TriggerEvent> events;
+    btAlignedObjectArray<btPersistentManifold*> manifolds;
+
+    btSphereShape queryShape{1.0f};
+    btCollisionObject queryObject;
+    uint32_t queryStamp = 0;
+};
+
+}  // namespace lr

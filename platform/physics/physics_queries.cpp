@@ -1,0 +1,142 @@
+// Ray casts and sphere overlaps against the Bullet world.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.hpp"
+#include "platform/physics/bullet/shape_builder.hpp"
+#include "platform/physics/bullet/world_impl.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
+
+namespace lr {
+
+namespace {
+
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Whether a query may report this record: a live, active collider on a layer of the mask.
+bool Queryable(const ColliderRecord* r, LayerBits mask, QueryTriggers triggers) {
+    return r != nullptr && r->collider != nullptr && r->collider->IsActiveAndEnabled() &&
+           mask.Contains(r->collider->gameObject().layer()) &&
+           (triggers == QueryTriggers::Collide || !r->collider->isTrigger());
+}
+
+class NearestRay final : public btCollisionWorld::RayResultCallback {
+public:
+    NearestRay(const btVector3& from, LayerBits mask, QueryTriggers triggers)
+        : from_(from), mask_(mask), triggers_(triggers) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ColliderRecord* r = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return Queryable(r, mask_, triggers_) && !ShapeContains(*r, from_);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        if (result.m_hitFraction < m_closestHitFraction) {
+            m_closestHitFraction = result.m_hitFraction;
+            m_collisionObject = result.m_collisionObject;
+            normal_ = normalInWorldSpace
+                          ? result.m_hitNormalLocal
+                          : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        }
+        return m_closestHitFraction;
+    }
+
+    const btVector3& normal() const { return normal_; }
+
+private:
+    btVector3 from_;
+    LayerBits mask_;
+    QueryTriggers triggers_;
+    btVector3 normal_{0, 0, 0};
+};
+
+class SphereContacts final : public btCollisionWorld::ContactResultCallback {
+public:
+    SphereContacts(const btCollisionObject* query, LayerBits mask, QueryTriggers triggers, uint32_t stamp,
+                   std::vector<Collider*>& out)
+        : query_(query), mask_(mask), triggers_(triggers), stamp_(stamp), out_(out) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        ColliderRecord* r = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return Queryable(r, mask_, triggers_) && r->queryStamp != stamp_;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        const btCollisionObject* hit =
+            a->getCollisionObject() == query_ ? b->getCollisionObject() : a->getCollisionObject();
+        ColliderRecord* r = RecordOf(hit);
+        if (r != nullptr && cp.getDistance() <= 0.0f && r->queryStamp != stamp_) {
+            r->queryStamp = stamp_;
+            out_.push_back(r->collider);
+        }
+        return 0;
+    }
+
+private:
+    const btCollisionObject* query_;
+    LayerBits mask_;
+    QueryTriggers triggers_;
+    uint32_t stamp_;
+    std::vector<Collider*>& out_;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerBits mask,
+                           RaycastHit& hit, QueryTriggers triggers) {
+    hit = RaycastHit{};
+    const Vec3 dir = Normalized(direction);
+    if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance) || maxDistance <= 0.0f ||
+        dir == Vec3{}) {
+        return false;
+    }
+    Impl& w = *impl_;
+    // An unlimited ray only needs to reach past everything in the world; a shorter ray keeps
+    // Bullet's hit fraction precise.
+    btVector3 lo;
+    btVector3 hi;
+    w.broadphase.getBroadphaseAabb(lo, hi);
+    btScalar reach = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const btVector3 c((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(),
+                          (corner & 4) ? hi.z() : lo.z());
+        reach = std::max(reach, (c - ToBt(origin)).length());
+    }
+    const float length = std::min(maxDistance, static_cast<float>(reach) + 1.0f);
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * length);
+    NearestRay callback(from, mask, triggers);
+    w.world.rayTest(from, to, callback);
+    if (!callback.hasHit()) {
+        return false;
+    }
+    ColliderRecord* r = RecordOf(callback.m_collisionObject);
+    hit.distance = static_cast<float>(callback.m_closestHitFraction) * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = Normalized(FromBt(callback.normal()));
+    hit.collider = r->collider;
+    return true;
+}
+
+void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, LayerBits mask,
+                                 std::vector<Collider*>& out, QueryTriggers triggers) {
+    out.clear();
+    if (!Finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
+        return;
+    }
+    Impl& w = *impl_;
+    w.queryShape.setUnscaledRadius(std::max(radius, 1e-4f));
+    w.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+    ++w.queryStamp;
+    SphereContacts callback(&w.queryObject, mask, triggers, w.queryStamp, out);
+    w.world.contactTest(&w.queryObject, callback);
+    std::sort(out.begin(), out.end(), [&w](const Collider* a, const Collider* b) {
+        return w.Record(a->worldSlot_).order < w.Record(b->worldSlot_).order;
+    });
+}
+
+}  // namespace lr

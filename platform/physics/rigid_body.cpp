@@ -1,0 +1,88 @@
+#include "platform/physics/rigid_body.hpp"
+
+#include "platform/core/context.hpp"
+#include "platform/physics/physics_world.hpp"
+
+namespace lr {
+
+RigidBody::RigidBody(const RigidBody& other)
+    : Component(other),
+      isKinematic(other.isKinematic),
+      useGravity(other.useGravity),
+      mass(other.mass),
+      drag(other.drag),
+      angularDrag(other.angularDrag) {}
+
+void RigidBody::VisitFields(FieldVisitor& v) {
+    Visit(v, "isKinematic", isKinematic);
+    Visit(v, "useGravity", useGravity);
+    Visit(v, "mass", mass, Positive());
+    Visit(v, "drag", drag, InRange(0.0, std::numeric_limits<double>::infinity()));
+    Visit(v, "angularDrag", angularDrag, InRange(0.0, std::numeric_limits<double>::infinity()));
+}
+
+void RigidBody::Awake() {
+    PhysicsWorld::Of(context()).AddBody(*this);
+}
+
+void RigidBody::OnDestroy() {
+    if (worldSlot_ >= 0 && context().HasStatics<PhysicsWorld>()) {
+        PhysicsWorld::Of(context()).RemoveBody(*this);
+    }
+}
+
+void RigidBody::MovePosition(const Vec3& position) {
+    transform().SetPosition(position);
+    if (worldSlot_ >= 0) {
+        PhysicsWorld::Of(context()).BodyMoved(*this);
+    }
+}
+
+void RigidBody::MoveRotation(const Quat& rotation) {
+    transform().SetRotation(rotation);
+    if (worldSlot_ >= 0) {
+        PhysicsWorld::Of(context()).BodyMoved(*this);
+    }
+}
+
+void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingForce_ += force * mass;
+            break;
+        case ForceMode::Impulse:
+            pendingImpulse_ += force;
+            break;
+        case ForceMode::VelocityChange:
+            pendingVelocityChange_ += force;
+            break;
+    }
+}
+
+void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::Force:
+        case ForceMode::Acceleration:
+            pendingTorque_ += torque;
+            break;
+        case ForceMode::Impulse:
+        case ForceMode::VelocityChange:
+            pendingAngularImpulse_ += torque;
+            break;
+    }
+}
+
+void RigidBody::SetVelocity(const Vec3& v) {
+    velocity_ = v;
+    velocityDirty_ = true;
+}
+
+void RigidBody::SetAngularVelocity(const Vec3& w) {
+    angularVelocity_ = w;
+    angularVelocityDirty_ = true;
+}
+
+}  // namespace lr
