@@ -72,7 +72,7 @@ void Context::RunRoutines() {
         }
         // Poll may start new routines; take the routine out while it runs.
         Routine running = std::move(r.routine);
-        running.Poll(time_.realtime);
+        running.Poll(time_.realtime, time_.frameCount);
         routines_[i].routine = std::move(running);
     }
     std::erase_if(routines_, [](const RunningRoutine& r) { return r.owner.expired() || r.routine.Done(); });

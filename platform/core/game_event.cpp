@@ -16,7 +16,7 @@ void GameEvent::Invoke() {
     ++invoking_;
     // Listeners added while this runs are not part of this invocation.
     const size_t n = listeners_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && i < listeners_.size(); ++i) {
         Listener& l = listeners_[i];
         if (l.Alive() && l.fn) {
             l.fn();
@@ -25,6 +25,19 @@ void GameEvent::Invoke() {
     --invoking_;
     if (invoking_ == 0) {
         std::erase_if(listeners_, [](const Listener& l) { return !l.Alive(); });
+    }
+}
+
+void GameEvent::Clear() {
+    if (invoking_ == 0) {
+        listeners_.clear();
+        return;
+    }
+    // Erasing now would pull the list from under the running loop (and the running listener);
+    // mark them dead instead and let the invocation drop them.
+    for (Listener& l : listeners_) {
+        l.owned = true;
+        l.owner.reset();
     }
 }
 

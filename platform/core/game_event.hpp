@@ -17,7 +17,8 @@ public:
     void Invoke();
     // Live listeners only.
     size_t ListenerCount() const;
-    void Clear() { listeners_.clear(); }
+    // Safe from inside a listener: the rest of that invocation is skipped.
+    void Clear();
 
 private:
     struct Listener {

@@ -12,15 +12,24 @@ constexpr double kTimeSlack = 1e-9;
 void WaitForRealSeconds::await_suspend(Routine::Handle h) const {
     h.promise().until = nullptr;
     h.promise().wakeAt = Context::Current().time().realtime + seconds;
+    h.promise().waitFrame = Context::Current().time().frameCount;
 }
 
-bool Routine::Poll(double realtime) {
+void WaitUntil::await_suspend(Routine::Handle h) const {
+    h.promise().until = condition;
+    h.promise().waitFrame = Context::Current().time().frameCount;
+}
+
+bool Routine::Poll(double realtime, uint64_t frame) {
     if (Done()) {
         return false;
     }
     promise_type& p = handle_.promise();
     bool ready = false;
-    if (p.until) {
+    if (frame <= p.waitFrame) {
+        // A routine started earlier in this frame waits for the next one.
+        ready = false;
+    } else if (p.until) {
         ready = p.until();
     } else {
         ready = realtime + kTimeSlack >= p.wakeAt;

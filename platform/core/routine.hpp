@@ -2,6 +2,7 @@
 // Resumable routines (C++20 coroutines) run by the frame loop: wait for real seconds, or until a
 // condition holds (tested once per frame).
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 
@@ -12,6 +13,7 @@ public:
     struct promise_type {
         double wakeAt = -1.0;         // real time to resume at, or < 0
         std::function<bool()> until;  // condition to resume on, or empty
+        uint64_t waitFrame = 0;       // frame the wait began in: it never ends in that frame
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -39,8 +41,8 @@ public:
     ~Routine() { Release(); }
 
     bool Done() const { return !handle_ || handle_.done(); }
-    // Resumes when its wait is over; true while the routine still runs.
-    bool Poll(double realtime);
+    // Resumes when its wait is over (never in the frame the wait began); true while it still runs.
+    bool Poll(double realtime, uint64_t frame);
 
 private:
     void Release() {
@@ -64,7 +66,7 @@ struct WaitForRealSeconds {
 struct WaitUntil {
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { h.promise().until = condition; }
+    void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 

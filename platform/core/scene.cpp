@@ -125,9 +125,16 @@ GameObject* Scene::Instantiate(const GameObject& prototype, Transform* parent) {
         TapePlayer player(tape, remap);
         to->VisitFields(player);
     }
-    // Activity flags were copied raw; settle them top-down now that the tree is complete.
-    root->activeInHierarchy_ = !root->activeSelf_;  // force a refresh
-    root->RefreshActiveInHierarchy();
+    // Activity flags were copied raw; settle the whole tree top-down under its new parent (a
+    // refresh that stops early where a flag looks unchanged would leave children active).
+    auto settle = [](auto& self, GameObject* obj) -> void {
+        const Transform* p = obj->transform().parent();
+        obj->activeInHierarchy_ = obj->activeSelf_ && (p == nullptr || p->gameObject().activeInHierarchy_);
+        for (Transform* child : obj->transform().children()) {
+            self(self, &child->gameObject());
+        }
+    };
+    settle(settle, root);
     --deferAwake_;
     if (!loading_ && deferAwake_ == 0) {
         std::vector<Component*> toAwake(pendingAwake_.begin() + static_cast<std::ptrdiff_t>(awakeMark),

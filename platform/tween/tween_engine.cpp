@@ -235,7 +235,8 @@ void TweenEngine::Update(float scaledStep) {
             }
             continue;
         }
-        if (Step(d, dt)) {
+        // A tween cancelled from its own on-update has ended: no completion.
+        if (Step(d, dt) && d.running_) {
             Finish(d);
         }
     }
