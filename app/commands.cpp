@@ -8,7 +8,10 @@ int g_exitCode = 0;
 
 void RegisterCommands(CLI::App& app) {
     // Front ends add their registration here, one line each.
-    (void)app;
+    RegisterSimCommand(app);
+#ifdef LOOTRUN_HAS_DESKTOP
+    RegisterPlayCommand(app);
+#endif
 }
 
 int ExitCode() {

@@ -6,6 +6,10 @@ namespace lr::app {
 
 // Adds every subcommand to the application.
 void RegisterCommands(CLI::App& app);
+// One per front end, each in its own file.
+void RegisterSimCommand(CLI::App& app);
+void RegisterPlayCommand(CLI::App& app);  // desktop builds only
+
 // Exit code chosen by the subcommand that ran.
 int ExitCode();
 void SetExitCode(int code);

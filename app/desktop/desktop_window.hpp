@@ -1,0 +1,43 @@
+#pragma once
+// The SDL2 window with its OpenGL 3.3 core context and Dear ImGui set up on it.
+#include <string>
+
+struct SDL_Window;
+
+namespace lr::desktop {
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    bool hidden = false;  // for screenshots under a virtual display
+};
+
+class DesktopWindow {
+public:
+    DesktopWindow() = default;
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // False with a one-line reason (no display, no GL 3.3 context).
+    bool Open(const WindowOptions& options, std::string& error);
+    void Close();
+
+    SDL_Window* sdl() const { return window_; }
+    // Drawable size in pixels (high-DPI aware).
+    void DrawableSize(int& w, int& h) const;
+    void ToggleFullscreen();
+    void BeginUiFrame();
+    void EndFrameAndSwap();
+    // Reads the back buffer into a PNG file; false on failure.
+    bool Screenshot(const std::string& path, std::string& error) const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* gl_ = nullptr;
+    bool imgui_ = false;
+    bool fullscreen_ = false;
+};
+
+}  // namespace lr::desktop

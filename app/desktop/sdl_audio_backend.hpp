@@ -1,0 +1,47 @@
+#pragma once
+// Sound through SDL2 audio. The game ships no sound files: each clip is synthesised the first time
+// its name is played (a short tone shaped by the name), so every effect sounds distinct.
+#include <SDL.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_backend.hpp"
+
+namespace lr::desktop {
+
+class SdlAudioBackend final : public AudioBackend {
+public:
+    ~SdlAudioBackend() override;
+    // False with a reason when no audio device can be opened.
+    bool Open(std::string& error);
+    void Play(const AudioPlay& play) override;
+    void Stop(uint64_t source) override;
+
+    // The clip synthesised for a name (mono float samples at the device rate).
+    static std::vector<float> Synthesise(const std::string& name, int sampleRate);
+
+private:
+    struct Voice {
+        const std::vector<float>* samples = nullptr;
+        double position = 0.0;
+        float volume = 1.0f;
+        float pitch = 1.0f;
+        uint64_t source = 0;
+        bool oneShot = true;
+        bool loop = false;
+    };
+    static void Callback(void* self, Uint8* stream, int bytes);
+    void Mix(float* out, int frames);
+    const std::vector<float>& Clip(const std::string& name);
+
+    SDL_AudioDeviceID device_ = 0;
+    int sampleRate_ = 44100;
+    std::map<std::string, std::vector<float>> clips_;
+    std::vector<Voice> voices_;
+    std::mutex mutex_;
+};
+
+}  // namespace lr::desktop

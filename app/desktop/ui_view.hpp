@@ -1,0 +1,21 @@
+#pragma once
+// Draws the game's UI widgets (canvas, images, texts, buttons) with Dear ImGui's draw lists, and
+// routes clicks to buttons.
+#include "platform/core/math.hpp"
+
+namespace lr {
+class Context;
+}
+
+namespace lr::desktop {
+
+class UiView {
+public:
+    // Draws every active canvas of the scene onto a screen of that size (pixels).
+    void Draw(Context& context, const Vec2& screenSize);
+    // A click at a screen point (pixels, origin top-left): presses the top-most button under it.
+    // True when a button took the click.
+    bool Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize);
+};
+
+}  // namespace lr::desktop

@@ -1,0 +1,45 @@
+#pragma once
+// One run of the game as the front ends drive it: a fresh application context, the game's
+// component types, the build's scene list from a level directory, and the boot through the
+// launcher scene. Both `lootrun sim` and `lootrun play` stand on it, so they compute the same game.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/input_recording.hpp"
+#include "platform/core/context.hpp"
+
+namespace lr {
+class FileSceneSource;
+}
+
+namespace lr::app {
+
+struct SessionOptions {
+    std::string levelDir;  // holds build.json; empty: the shipped levels
+    uint64_t seed = 20261222;
+};
+
+class GameSession {
+public:
+    GameSession();
+    ~GameSession();
+
+    // Validates every scene of the build list, then loads the launcher scene. False with one line
+    // naming the file (and the JSON path) at fault.
+    bool Boot(const SessionOptions& options, std::string& error);
+
+    Context& context() { return *context_; }
+    // Feeds one frame of input (pointer and joystick axes) and runs the frame.
+    void Step(const InputFrame& input);
+    uint64_t frame() const;
+
+private:
+    std::unique_ptr<Context> context_;
+    std::shared_ptr<FileSceneSource> source_;
+};
+
+// The shipped levels: beside the executable's build tree or in the source tree it was built from.
+std::string DefaultLevelDir();
+
+}  // namespace lr::app

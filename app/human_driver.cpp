@@ -1,0 +1,178 @@
+#include "app/human_driver.hpp"
+
+#include <limits>
+
+#include "app/game_session.hpp"
+#include "carry/carry_object.hpp"
+#include "carry/throw_trigger.hpp"
+#include "crowd/crowd_entity.hpp"
+#include "crowd/crowd_leader.hpp"
+#include "match/lootrun_manager.hpp"
+#include "platform/nav/nav_world.hpp"
+#include "upgrades/purchase_zone.hpp"
+
+namespace lr::app {
+
+namespace {
+
+// The human leader when it waits for its first touch in a freshly loaded level.
+CrowdLeader* LeaderAwaitingTouch() {
+    CrowdLeader* leader = LootrunManager::instance() != nullptr ? LootrunManager::player() : nullptr;
+    return leader != nullptr && !leader->started ? leader : nullptr;
+}
+
+InputFrame Touch(uint64_t frame) {
+    return {frame, true, true, 0.0f, 0.0f};
+}
+
+}  // namespace
+
+InputFrame IdleDriver::Next(GameSession& session) {
+    const uint64_t frame = session.frame() + 1;
+    CrowdLeader* waiting = LeaderAwaitingTouch();
+    if (waiting != nullptr && (!touched_ || waiting != leader_)) {
+        touched_ = true;
+        leader_ = waiting;
+        return Touch(frame);
+    }
+    return {frame, false, false, 0.0f, 0.0f};
+}
+
+InputFrame ReplayDriver::Next(GameSession& session) {
+    const uint64_t frame = session.frame() + 1;
+    while (next_ < frames_.size() && frames_[next_].frame < frame) {
+        ++next_;
+    }
+    if (next_ < frames_.size() && frames_[next_].frame == frame) {
+        return frames_[next_++];
+    }
+    return {frame, false, false, 0.0f, 0.0f};
+}
+
+bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
+    CrowdLeader* me = LootrunManager::player();
+    LootrunManager* manager = LootrunManager::instance();
+    if (me == nullptr || manager == nullptr) {
+        return false;
+    }
+    float best = std::numeric_limits<float>::infinity();
+    auto consider = [&](const Vec3& p, float weight) {
+        const float d = HorizontalDistance(from, p) * weight;
+        if (d < best) {
+            best = d;
+            goal_ = p;
+        }
+    };
+    // Carrying: deliver at the nearest throw zone.
+    if (!me->carriedObjects.empty()) {
+        session.context().scene().ForEachObject([&](const GameObject& obj) {
+            if (obj.activeInHierarchy() && obj.GetComponent<ThrowTrigger>() != nullptr) {
+                consider(obj.transform().position(), 1.0f);
+            }
+        });
+        return best < std::numeric_limits<float>::infinity();
+    }
+    // A dome it can pay for, with its waiting figures.
+    const float cash = LootrunManager::GetPlayerCash(0);
+    session.context().scene().ForEachObject([&](const GameObject& obj) {
+        const PurchaseZone* zone = obj.GetComponent<PurchaseZone>();
+        if (zone != nullptr && obj.activeInHierarchy() && zone->active && zone->MyPrice() <= cash) {
+            consider(obj.transform().position(), 0.7f);
+        }
+    });
+    // A free prop the free crowd can staff.
+    for (const Ref<CarryObject>& ref : manager->allObjects) {
+        const CarryObject* prop = ref.Get();
+        if (prop != nullptr && prop->gameObject().activeInHierarchy() &&
+            prop->carriersRequired <= me->crowdCount()) {
+            // Bigger props are worth a longer walk.
+            consider(prop->transform().position(),
+                     1.0f / (1.0f + 0.15f * static_cast<float>(prop->carriersRequired)));
+        }
+    }
+    // Free figures to grow the crowd.
+    session.context().scene().ForEachObject([&](const GameObject& obj) {
+        const CrowdEntity* e = obj.GetComponent<CrowdEntity>();
+        if (e != nullptr && obj.activeInHierarchy() && !e->leader && !e->payWall) {
+            consider(obj.transform().position(), 1.3f);
+        }
+    });
+    return best < std::numeric_limits<float>::infinity();
+}
+
+Vec3 AutopilotDriver::Steer(GameSession& session, const Vec3& from) {
+    if (framesToReplan_ <= 0 || corner_ >= corners_.size()) {
+        framesToReplan_ = 30;
+        corners_.clear();
+        corner_ = 0;
+        if (!NavWorld::Of(session.context()).CalculatePath(from, goal_, corners_) || corners_.empty()) {
+            corners_ = {goal_};
+        }
+    }
+    --framesToReplan_;
+    while (corner_ < corners_.size() && HorizontalDistance(from, corners_[corner_]) < 0.4f) {
+        ++corner_;
+    }
+    const Vec3 target = corner_ < corners_.size() ? corners_[corner_] : goal_;
+    return Normalized(Vec3{target.x - from.x, 0.0f, target.z - from.z});
+}
+
+InputFrame AutopilotDriver::Next(GameSession& session) {
+    const uint64_t frame = session.frame() + 1;
+    CrowdLeader* waiting = LeaderAwaitingTouch();
+    if (waiting != nullptr) {
+        if (!touched_ || waiting != leader_) {
+            touched_ = true;
+            leader_ = waiting;
+            hasGoal_ = false;
+            return Touch(frame);
+        }
+        return {frame, false, false, 0.0f, 0.0f};
+    }
+    CrowdLeader* me = LootrunManager::instance() != nullptr ? LootrunManager::player() : nullptr;
+    if (me == nullptr || !LootrunManager::levelInProgress()) {
+        return {frame, false, false, 0.0f, 0.0f};
+    }
+    const Vec3 pos = me->transform().position();
+    stuckFrames_ = HorizontalDistance(pos, lastPos_) < 0.01f ? stuckFrames_ + 1 : 0;
+    lastPos_ = pos;
+    if (stuckFrames_ > 45 && wanderFrames_ <= 0) {
+        // Blocked: take a short walk in a random direction, then plan again.
+        wanderFrames_ = 40;
+        const Vec2 u = random_.InsideUnitCircle();
+        goal_ = pos + Vec3{u.x * 8.0f, 0.0f, u.y * 8.0f};
+        hasGoal_ = true;
+        framesToReplan_ = 0;
+    }
+    if (wanderFrames_ > 0) {
+        --wanderFrames_;
+    } else if (!hasGoal_ || framesToReplan_ <= 0 || HorizontalDistance(pos, goal_) < 0.5f) {
+        hasGoal_ = ChooseGoal(session, pos);
+        framesToReplan_ = 0;
+    }
+    if (!hasGoal_) {
+        return {frame, false, false, 0.0f, 0.0f};
+    }
+    const Vec3 d = Steer(session, pos);
+    return {frame, true, false, d.x, d.z};
+}
+
+std::unique_ptr<HumanDriver> MakeHumanDriver(const std::string& spec, uint64_t seed, std::string& error) {
+    if (spec == "autopilot") {
+        return std::make_unique<AutopilotDriver>(seed);
+    }
+    if (spec == "idle") {
+        return std::make_unique<IdleDriver>();
+    }
+    if (spec.rfind("replay:", 0) == 0) {
+        std::vector<InputFrame> frames;
+        if (!ReadInputRecording(spec.substr(7), frames, error)) {
+            return nullptr;
+        }
+        return std::make_unique<ReplayDriver>(std::move(frames));
+    }
+    error = "--human must be autopilot, idle or replay:FILE (got '" + spec + "')";
+    return nullptr;
+}
+
+}  // namespace lr::app

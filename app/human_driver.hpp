@@ -1,0 +1,71 @@
+#pragma once
+// What plays the human leader in a headless run: it only ever produces pointer and joystick input
+// (it may look at the game to decide, never change it).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/input_recording.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/random.hpp"
+
+namespace lr::app {
+
+class GameSession;
+
+class HumanDriver {
+public:
+    virtual ~HumanDriver() = default;
+    // Input for the coming frame.
+    virtual InputFrame Next(GameSession& session) = 0;
+};
+
+// Touches once when the level is ready to start, then stands still.
+class IdleDriver final : public HumanDriver {
+public:
+    InputFrame Next(GameSession& session) override;
+
+private:
+    bool touched_ = false;
+    const void* leader_ = nullptr;
+};
+
+// Feeds recorded input frames; frames not in the recording have the pointer up.
+class ReplayDriver final : public HumanDriver {
+public:
+    explicit ReplayDriver(std::vector<InputFrame> frames) : frames_(std::move(frames)) {}
+    InputFrame Next(GameSession& session) override;
+
+private:
+    std::vector<InputFrame> frames_;
+    size_t next_ = 0;
+};
+
+// A fair bot: heads for props its crowd can staff, for a pit when it carries, for domes it can
+// afford, and for free figures, steering along navigation-mesh paths with the joystick.
+class AutopilotDriver final : public HumanDriver {
+public:
+    explicit AutopilotDriver(uint64_t seed) : random_(seed ^ 0x5eedb07ULL) {}
+    InputFrame Next(GameSession& session) override;
+
+private:
+    bool ChooseGoal(GameSession& session, const Vec3& from);
+    Vec3 Steer(GameSession& session, const Vec3& from);
+
+    Random random_;  // the bot's own draws never disturb the game's
+    const void* leader_ = nullptr;
+    bool touched_ = false;
+    Vec3 goal_{};
+    bool hasGoal_ = false;
+    int framesToReplan_ = 0;
+    std::vector<Vec3> corners_;
+    size_t corner_ = 0;
+    Vec3 lastPos_{};
+    int stuckFrames_ = 0;
+    int wanderFrames_ = 0;
+};
+
+// Makes the driver named by --human: "autopilot", "idle" or "replay:FILE".
+std::unique_ptr<HumanDriver> MakeHumanDriver(const std::string& spec, uint64_t seed, std::string& error);
+
+}  // namespace lr::app

@@ -1,0 +1,37 @@
+#pragma once
+// Recorded input frames: what the desktop game writes with --record and what
+// `lootrun sim --human replay:FILE` feeds back. One JSON object per line:
+//   {"frame": 12, "held": true, "pressed": false, "h": 0.5, "v": -1}
+// frame: the frame number the input applies to (1 is the first frame after the boot);
+// held / pressed: the primary pointer (pressed = went down in that frame);
+// h, v: joystick axes in [-1, 1]. Frames missing from the file repeat nothing: the pointer is up.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace lr::app {
+
+struct InputFrame {
+    uint64_t frame = 0;
+    bool held = false;
+    bool pressed = false;
+    float h = 0.0f;
+    float v = 0.0f;
+    friend bool operator==(const InputFrame&, const InputFrame&) = default;
+};
+
+// Reads a whole recording; false with "FILE:LINE: reason" on the first bad line.
+bool ReadInputRecording(const std::string& path, std::vector<InputFrame>& frames, std::string& error);
+
+class InputRecorder {
+public:
+    bool Open(const std::string& path, std::string& error);
+    void Write(const InputFrame& frame);
+    void Close() { out_.close(); }
+
+private:
+    std::ofstream out_;
+};
+
+}  // namespace lr::app

@@ -1,0 +1,148 @@
+#include "app/match_report.hpp"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_session.hpp"
+#include "app/human_driver.hpp"
+#include "crowd/crowd_leader.hpp"
+#include "match/lootrun_manager.hpp"
+#include "platform/ui/ui_button.hpp"
+#include "support/cash_text.hpp"
+#include "support/match_trace.hpp"
+#include "ui/ending_sequence.hpp"
+
+namespace lr::app {
+
+namespace {
+
+// Longest a level may take to reach its result screen before the run is called stuck.
+constexpr uint64_t kMaxFramesPerLevel = 60ull * 60ull * 30ull;
+
+std::vector<Standing> Standings(Context& context) {
+    std::vector<Standing> out;
+    const LootrunManager* manager = LootrunManager::instance();
+    if (manager == nullptr) {
+        return out;
+    }
+    MatchTrace& trace = MatchTrace::Of(context);
+    int rank = 0;
+    for (const PlayerData& p : LootrunManager::GetOrderedList()) {
+        Standing s;
+        s.rank = ++rank;
+        s.id = p.id;
+        s.name = p.name;
+        s.cash = p.cashCount;
+        const auto index = static_cast<size_t>(p.id);
+        if (index < manager->leaders.size()) {
+            if (const CrowdLeader* leader = manager->leaders[index].Get()) {
+                s.crowd = static_cast<int>(leader->trueCount);
+            }
+        }
+        const PlayerTally& tally = trace.Tally(p.id);
+        s.props = tally.propsCashedOut;
+        s.domes = tally.domesBought;
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+UiButton* ResetButton(Context& context) {
+    UiButton* found = nullptr;
+    context.scene().ForEachObject([&found](const GameObject& obj) {
+        if (const auto* ending = obj.GetComponent<EndingSequence>(); ending != nullptr && found == nullptr) {
+            found = ending->resetButton.Get();
+        }
+    });
+    return found;
+}
+
+}  // namespace
+
+MatchReporter::MatchReporter(Context& context) : context_(context) {}
+
+void MatchReporter::TraceTo(std::function<void(const std::string&)> sink) {
+    MatchTrace::Of(context_).SetSink(std::move(sink));
+}
+
+bool MatchReporter::PlayLevel(GameSession& session, HumanDriver& driver, bool pressReset, LevelResult& result,
+                              std::string& error) {
+    const uint64_t scenesBefore = context_.scenesLoaded();
+    MatchTrace::Of(context_).ResetTallies();
+    bool started = false;
+    uint64_t startFrame = 0;
+    for (uint64_t n = 0; n < kMaxFramesPerLevel; ++n) {
+        session.Step(driver.Next(session));
+        const bool inProgress = LootrunManager::levelInProgress();
+        if (!started && inProgress) {
+            started = true;
+            startFrame = session.frame();
+        }
+        if (started && !inProgress) {
+            if (result.standings.empty()) {
+                result.frames = session.frame() - startFrame + 1;
+                result.standings = Standings(context_);
+                result.winner = result.standings.empty() ? std::string() : result.standings.front().name;
+            }
+            if (!pressReset) {
+                return true;
+            }
+            UiButton* reset = ResetButton(context_);
+            if (reset != nullptr && reset->Click()) {
+                // The launcher and then a fresh game scene load over the next frames.
+                for (int k = 0; k < 600 && context_.scenesLoaded() < scenesBefore + 2; ++k) {
+                    session.Step(driver.Next(session));
+                }
+                return true;
+            }
+        }
+    }
+    error = started ? "the result screen never offered its reset button" : "the level never started";
+    return false;
+}
+
+std::string SummaryText(const std::vector<LevelResult>& results) {
+    std::string out;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const LevelResult& r = results[i];
+        if (results.size() > 1) {
+            out += fmt::format("level {} ({} frames)\n", i + 1, r.frames);
+        }
+        out += fmt::format("{:<5} {:<14} {:>10} {:>6} {:>6} {:>6}\n", "rank", "name", "cash", "crowd",
+                           "props", "domes");
+        for (const Standing& s : r.standings) {
+            out += fmt::format("{:<5} {:<14} {:>10} {:>6} {:>6} {:>6}\n", fmt::format("#{}", s.rank), s.name,
+                               CashText(s.cash), s.crowd, s.props, s.domes);
+        }
+        out += fmt::format("winner: {}\n", r.winner);
+    }
+    return out;
+}
+
+std::string SummaryJson(uint64_t seed, const std::vector<LevelResult>& results) {
+    nlohmann::ordered_json root;
+    root["seed"] = seed;
+    root["levels"] = nlohmann::ordered_json::array();
+    for (const LevelResult& r : results) {
+        nlohmann::ordered_json level;
+        level["frames"] = r.frames;
+        level["winner"] = r.winner;
+        level["standings"] = nlohmann::ordered_json::array();
+        for (const Standing& s : r.standings) {
+            nlohmann::ordered_json row;
+            row["rank"] = s.rank;
+            row["id"] = s.id;
+            row["name"] = s.name;
+            row["cash"] = s.cash;
+            row["crowd"] = s.crowd;
+            row["props"] = s.props;
+            row["domes"] = s.domes;
+            level["standings"].push_back(std::move(row));
+        }
+        root["levels"].push_back(std::move(level));
+    }
+    return root.dump(2) + "\n";
+}
+
+}  // namespace lr::app

@@ -1,0 +1,54 @@
+#pragma once
+// Plays levels headless and reports them: the per-level standings, the text table and the JSON
+// summary of `lootrun sim`, and the trace of the match's events.
+//
+// JSON summary: {"seed": N, "levels": [{"frames": N, "winner": "NAME", "standings":
+//   [{"rank": 1, "id": 0, "name": "YOU", "cash": 120, "crowd": 14, "props": 3, "domes": 1}, ...]}]}
+// frames: frames from the first touch to the level's end (levelTime x 60); crowd: members owned
+// (free or carrying); props: props cashed out; domes: domes bought.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lr {
+class Context;
+}
+
+namespace lr::app {
+
+class GameSession;
+class HumanDriver;
+
+struct Standing {
+    int rank = 0;
+    int id = 0;
+    std::string name;
+    float cash = 0.0f;
+    int crowd = 0;
+    int props = 0;
+    int domes = 0;
+};
+
+struct LevelResult {
+    uint64_t frames = 0;
+    std::string winner;
+    std::vector<Standing> standings;
+};
+
+class MatchReporter {
+public:
+    explicit MatchReporter(Context& context);
+    void TraceTo(std::function<void(const std::string&)> sink);
+    // Runs one level from its scene load to its end (and, when asked, presses the result
+    // screen's reset button once it responds and waits for the next game scene).
+    bool PlayLevel(GameSession& session, HumanDriver& driver, bool pressReset, LevelResult& result,
+                   std::string& error);
+
+private:
+    Context& context_;
+};
+
+std::string SummaryText(const std::vector<LevelResult>& results);
+std::string SummaryJson(uint64_t seed, const std::vector<LevelResult>& results);
+
+}  // namespace lr::app
