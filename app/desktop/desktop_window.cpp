@@ -71,6 +71,7 @@ void DesktopWindow::Close() {
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
+        SDL_Quit();
     }
 }
 
