@@ -51,8 +51,9 @@ Camera* Camera::Main(Context& context) {
     auto& cameras = context.Statics<CameraStatics>().cameras;
     std::erase_if(cameras, [](const Ref<Camera>& c) { return !c; });
     for (const Ref<Camera>& c : cameras) {
-        if (c->isMain && c->IsActiveAndEnabled()) {
-            return c.Get();
+        Camera* cam = c.Get();
+        if (cam != nullptr && cam->isMain && cam->IsActiveAndEnabled()) {
+            return cam;
         }
     }
     return nullptr;

@@ -57,10 +57,7 @@ void FollowCamera::Follow(float dt) {
     // Exponential catch-up: the same path whatever the frame rate.
     const float blend = 1.0f - std::exp(-dt / damping);
     const Vec3 now = transform().position();
-    transform().SetPosition(now + (DesiredPosition() - now) * blend);
-    if (lookAtTarget) {
-        transform().SetRotation(Quat::LookRotation(target->transform().position() - transform().position()));
-    }
+    Place(now + (DesiredPosition() - now) * blend);
 }
 
 void FollowCamera::SnapToTarget() {
@@ -68,9 +65,14 @@ void FollowCamera::SnapToTarget() {
         return;
     }
     placed_ = true;
-    transform().SetPosition(DesiredPosition());
-    if (lookAtTarget) {
-        transform().SetRotation(Quat::LookRotation(target->transform().position() - transform().position()));
+    Place(DesiredPosition());
+}
+
+void FollowCamera::Place(const Vec3& position) {
+    transform().SetPosition(position);
+    const GameObject* t = target.Get();
+    if (lookAtTarget && t != nullptr) {
+        transform().SetRotation(Quat::LookRotation(t->transform().position() - position));
     }
 }
 

@@ -30,6 +30,8 @@ public:
     bool lookAtTarget = true;
 
 private:
+    void Place(const Vec3& position);
+
     bool placed_ = false;
 };
 
