@@ -1,0 +1,107 @@
+#include "city/city_block.hpp"
+
+#include "city/placement.hpp"
+#include "city/sidewalk_piece.hpp"
+#include "city/tile_rules.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+
+namespace lr {
+
+void CityBlock::VisitFields(FieldVisitor& v) {
+    Visit(v, "tileTemplate", tileTemplate);
+    Visit(v, "gridObjects", gridObjects);
+    Visit(v, "columns", columns, InRange(1, 300));
+    Visit(v, "rows", rows, InRange(1, 300));
+    Visit(v, "xSpacing", xSpacing);
+    Visit(v, "zSpacing", zSpacing);
+    Visit(v, "makeOnAwake", makeOnAwake);
+    Visit(v, "isPit", isPit);
+    Visit(v, "pit", pit);
+}
+
+void CityBlock::Awake() {
+    if (!makeOnAwake) {
+        return;
+    }
+    std::string error;
+    if (!UpdateBlock(error)) {
+        context().log().Error(error);
+    }
+}
+
+bool CityBlock::CanGenerate(int32_t tileRows, int32_t tileColumns, std::string& error) const {
+    if (!pit) {
+        error = "city block '" + gameObject().name + "' has no pit object";
+        return false;
+    }
+    if (tileRows <= 0 || tileColumns <= 0) {
+        return true;  // nothing to make, so no template needed
+    }
+    const SidewalkPiece* piece =
+        tileTemplate ? tileTemplate.prototype->GetComponent<SidewalkPiece>() : nullptr;
+    if (piece == nullptr) {
+        error = "tile template '" + tileTemplate.name + "' of city block '" + gameObject().name +
+                "' has no SidewalkPiece";
+        return false;
+    }
+    if (piece->pieceRotations.size() < SidewalkPiece::kRotationCount) {
+        error = "tile template '" + tileTemplate.name + "' needs " +
+                std::to_string(SidewalkPiece::kRotationCount) + " piece rotations";
+        return false;
+    }
+    return true;
+}
+
+bool CityBlock::UpdateBlock(std::string& error) {
+    if (!CanGenerate(rows, columns, error)) {
+        return false;
+    }
+    GameObject* pitObject = pit.Get();
+    gridObjects.clear();
+    DestroyChildrenNow(transform(), pitObject);
+
+    Scene& scene = context().scene();
+    Random& random = context().random();
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            GameObject* tile = scene.Instantiate(tileTemplate, &transform());
+            tile->transform().SetLocalPosition(
+                {xSpacing * static_cast<float>(r), 0.0f, zSpacing * static_cast<float>(c)});
+            tile->name = "TILE, r: " + std::to_string(r) + ", c: " + std::to_string(c);
+            gridObjects.emplace_back(tile);
+
+            const TileChoice choice = ChooseTile(r, c, rows, columns, isPit, random);
+            pitObject->SetActive(isPit);
+            if (isPit) {
+                // The pit model is built for this scale: it fills the block's middle.
+                const auto R = static_cast<float>(rows);
+                const auto C = static_cast<float>(columns);
+                pitObject->transform().SetLocalPosition({xSpacing * R * 0.5f, 0.0f, zSpacing * C * 0.5f});
+                pitObject->transform().SetLocalScale({R * 0.5f, 1.0f, C * 0.5f});
+            }
+            SidewalkPiece* piece = tile->GetComponent<SidewalkPiece>();
+            piece->part = choice.part;
+            piece->rotationIdx = choice.rotationIdx;
+            if (!piece->ChangeVisual(error)) {
+                return false;  // checked up front: the template has every turn the rules use
+            }
+        }
+    }
+    return true;
+}
+
+bool CityBlock::UpdateLayer(const std::string& newLayer, std::string& error) {
+    int layer = 0;
+    if (!FindLayer(newLayer, layer, error)) {
+        return false;
+    }
+    for (const Ref<GameObject>& tile : gridObjects) {
+        if (GameObject* obj = tile.Get()) {
+            SetLayerWithChildren(*obj, layer);
+        }
+    }
+    return true;
+}
+
+}  // namespace lr

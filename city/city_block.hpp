@@ -1,0 +1,41 @@
+#pragma once
+// One block of the city: a rows x columns grid of tiles with a road ring, a sidewalk edge ring and
+// sidewalk or, in a pit block, a pit inside.
+#include <string>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/object.hpp"
+
+namespace lr {
+
+class GameObject;
+
+class CityBlock final : public Component {
+    LR_COMPONENT(CityBlock)
+public:
+    TemplateRef tileTemplate;                  // must carry a SidewalkPiece
+    std::vector<Ref<GameObject>> gridObjects;  // tiles of the last generation, row by row
+    int32_t columns = 1;                       // tiles along local z
+    int32_t rows = 1;                          // tiles along local x
+    float xSpacing = 1.0f;
+    float zSpacing = 1.0f;
+    bool makeOnAwake = false;
+    bool isPit = false;
+    Ref<GameObject> pit;  // a child that generation keeps; shown only in a pit block
+
+    bool WantsSteps() const override { return false; }
+    void VisitFields(FieldVisitor& v) override;
+    // A block set to make itself does so every time it is created, so its construction pieces
+    // differ from play to play.
+    void Awake() override;
+
+    // Whether a block of that many tiles can be built from this one's tile template and pit.
+    bool CanGenerate(int32_t tileRows, int32_t tileColumns, std::string& error) const;
+    // Replaces every tile (the pit object stays). Refused, with nothing changed, when it cannot run.
+    bool UpdateBlock(std::string& error);
+    // Puts each tile and each tile's direct children on the named layer.
+    bool UpdateLayer(const std::string& newLayer, std::string& error);
+};
+
+}  // namespace lr

@@ -1,0 +1,82 @@
+#include "city/city_planner.hpp"
+
+#include "city/city_block.hpp"
+#include "city/placement.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+
+namespace lr {
+
+void CityPlanner::VisitFields(FieldVisitor& v) {
+    Visit(v, "blockTemplate", blockTemplate);
+    Visit(v, "gridObjects", gridObjects);
+    Visit(v, "columns", columns, InRange(1, 300));
+    Visit(v, "rows", rows, InRange(1, 300));
+    Visit(v, "blockRows", blockRows, InRange(1, 300));
+    Visit(v, "blockCols", blockCols, InRange(1, 300));
+    Visit(v, "blockSpacingX", blockSpacingX);
+    Visit(v, "blockSpacingZ", blockSpacingZ);
+    Visit(v, "makeOnAwake", makeOnAwake);
+    Visit(v, "layerName", layerName);
+}
+
+bool CityPlanner::UpdateCity(std::string& error) {
+    if (rows > 0 && columns > 0) {
+        const CityBlock* block = blockTemplate ? blockTemplate.prototype->GetComponent<CityBlock>() : nullptr;
+        if (block == nullptr) {
+            error = "block template '" + blockTemplate.name + "' of city planner '" + gameObject().name +
+                    "' has no CityBlock";
+            return false;
+        }
+        // Every block is built from the template's pit and tiles with the planner's counts: check
+        // that once, before the old city is gone.
+        if (!block->CanGenerate(blockRows, blockCols, error)) {
+            return false;
+        }
+    }
+    gridObjects.clear();
+    DestroyChildrenNow(transform());
+
+    Scene& scene = context().scene();
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            GameObject* obj = scene.Instantiate(blockTemplate, &transform());
+            // Edge to edge: a block spans blockRows tiles along x, the next begins where it ends.
+            obj->transform().SetLocalPosition({blockSpacingX * static_cast<float>(r * blockRows), 0.0f,
+                                               blockSpacingZ * static_cast<float>(c * blockCols)});
+            obj->name = "BLOCK, r: " + std::to_string(r) + ", c: " + std::to_string(c);
+            gridObjects.emplace_back(obj);
+            CityBlock* block = obj->GetComponent<CityBlock>();
+            block->columns = blockCols;
+            block->rows = blockRows;
+            block->xSpacing = blockSpacingX;
+            block->zSpacing = blockSpacingZ;
+            if (!block->UpdateBlock(error)) {
+                return false;  // checked up front; only a block changed by its own creation gets here
+            }
+        }
+    }
+    return true;
+}
+
+bool CityPlanner::UpdateLayer(std::string& error) {
+    int layer = 0;
+    if (!FindLayer(layerName, layer, error)) {
+        return false;
+    }
+    for (const Ref<GameObject>& entry : gridObjects) {
+        GameObject* obj = entry.Get();
+        if (obj == nullptr) {
+            continue;
+        }
+        obj->SetLayer(layer);
+        if (CityBlock* block = obj->GetComponent<CityBlock>()) {
+            if (!block->UpdateLayer(layerName, error)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace lr
