@@ -12,7 +12,6 @@ class SimpleRotation;
 class PopUpEmoji final : public Component {
     LR_COMPONENT(PopUpEmoji)
 public:
-    bool WantsSteps() const override { return false; }
     void VisitFields(FieldVisitor& v) override;
     void Start() override;
 

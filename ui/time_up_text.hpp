@@ -11,7 +11,6 @@ class EndingSequence;
 class TimeUpText final : public Component {
     LR_COMPONENT(TimeUpText)
 public:
-    bool WantsSteps() const override { return false; }
     void VisitFields(FieldVisitor& v) override;
     void Start() override;
 

@@ -13,7 +13,6 @@ namespace lr {
 class Tutorial final : public Component {
     LR_COMPONENT(Tutorial)
 public:
-    bool WantsSteps() const override { return false; }
     void VisitFields(FieldVisitor& v) override;
     void Start() override;
 
