@@ -43,6 +43,7 @@ namespace lr::test {
 inline constexpr int kWalkableLayer = 8;
 inline constexpr int kThrownLayer = 9;
 inline constexpr int kFirstPlayerLayer = 10;  // Player_<set>, then Crowd_<set>, per colour set
+inline constexpr float kGroundGap = 0.02f;
 
 struct Pit {
     ThrowTrigger* zone = nullptr;
@@ -79,12 +80,13 @@ public:
     void Begin() { scene().BeginLoad(); }
     void End() { scene().EndLoad(); }
 
-    // A static walkable slab whose top face is at y = 0.
+    // A static walkable slab whose top face lies just below y = 0, where figures stand: a ray
+    // cast down from a point on a collider's surface counts as starting inside it.
     GameObject* Ground(const Vec3& centre = {0, 0, 0}, const Vec2& size = {60, 60}) {
         GameObject* g = scene().CreateObject("Ground");
         g->isStatic = true;
         g->SetLayer(kWalkableLayer);
-        g->transform().SetPosition({centre.x, -0.5f, centre.z});
+        g->transform().SetPosition({centre.x, -0.5f - kGroundGap, centre.z});
         g->AddComponent<BoxCollider>()->size = {size.x, 1.0f, size.y};
         return g;
     }
@@ -313,7 +315,11 @@ public:
     // Bakes the navigation mesh from the static boxes of the level.
     bool Bake() { return NavWorld::Of(context).BakeFromScene(); }
 
-    void StartLevel() { LootrunManager::gameStart().Invoke(); }
+    // One frame first, as between a level's creation and the first touch: starting crowds join.
+    void StartLevel() {
+        context.RunFrame();
+        LootrunManager::gameStart().Invoke();
+    }
 
     // Banked cash of a player, straight from the roster.
     float Cash(int id) const { return manager->playerDataList.at(static_cast<size_t>(id)).cashCount; }
