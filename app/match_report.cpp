@@ -66,39 +66,54 @@ void MatchReporter::TraceTo(std::function<void(const std::string&)> sink) {
     MatchTrace::Of(context_).SetSink(std::move(sink));
 }
 
+void MatchReporter::Step(GameSession& session, HumanDriver& driver) {
+    session.Step(driver.Next(session));
+    if (probe_) {
+        probe_(context_);
+    }
+}
+
 bool MatchReporter::PlayLevel(GameSession& session, HumanDriver& driver, bool pressReset, LevelResult& result,
                               std::string& error) {
-    const uint64_t scenesBefore = context_.scenesLoaded();
     MatchTrace::Of(context_).ResetTallies();
     bool started = false;
     uint64_t startFrame = 0;
     for (uint64_t n = 0; n < kMaxFramesPerLevel; ++n) {
-        session.Step(driver.Next(session));
+        Step(session, driver);
         const bool inProgress = LootrunManager::levelInProgress();
         if (!started && inProgress) {
             started = true;
             startFrame = session.frame();
         }
         if (started && !inProgress) {
-            if (result.standings.empty()) {
-                result.frames = session.frame() - startFrame + 1;
-                result.standings = Standings(context_);
-                result.winner = result.standings.empty() ? std::string() : result.standings.front().name;
-            }
-            if (!pressReset) {
-                return true;
-            }
-            UiButton* reset = ResetButton(context_);
-            if (reset != nullptr && reset->Click()) {
-                // The launcher and then a fresh game scene load over the next frames.
-                for (int k = 0; k < 600 && context_.scenesLoaded() < scenesBefore + 2; ++k) {
-                    session.Step(driver.Next(session));
-                }
-                return true;
-            }
+            result.frames = session.frame() - startFrame + 1;
+            result.standings = Standings(context_);
+            result.winner = result.standings.empty() ? std::string() : result.standings.front().name;
+            return !pressReset || PressResetAndWait(session, driver, error);
         }
     }
-    error = started ? "the result screen never offered its reset button" : "the level never started";
+    error = "the level never started";
+    return false;
+}
+
+bool MatchReporter::PressResetAndWait(GameSession& session, HumanDriver& driver, std::string& error) {
+    const uint64_t scenesBefore = context_.scenesLoaded();
+    for (uint64_t n = 0; n < kMaxFramesPerLevel; ++n) {
+        UiButton* reset = ResetButton(context_);
+        if (reset != nullptr && reset->Click()) {
+            // The launcher and then a fresh game scene load over the next frames.
+            for (int k = 0; k < 600 && context_.scenesLoaded() < scenesBefore + 2; ++k) {
+                Step(session, driver);
+            }
+            if (context_.scenesLoaded() < scenesBefore + 2) {
+                error = "the reset button did not bring a fresh game scene";
+                return false;
+            }
+            return true;
+        }
+        Step(session, driver);
+    }
+    error = "the result screen never offered its reset button";
     return false;
 }
 

@@ -43,9 +43,17 @@ public:
     // screen's reset button once it responds and waits for the next game scene).
     bool PlayLevel(GameSession& session, HumanDriver& driver, bool pressReset, LevelResult& result,
                    std::string& error);
+    // After a level's end: presses the reset button as soon as it responds, then runs the frames
+    // until a fresh game scene has loaded through the launcher.
+    bool PressResetAndWait(GameSession& session, HumanDriver& driver, std::string& error);
+    // Called after every frame this reporter runs (tests check invariants with it).
+    void SetFrameProbe(std::function<void(Context&)> probe) { probe_ = std::move(probe); }
 
 private:
+    void Step(GameSession& session, HumanDriver& driver);
+
     Context& context_;
+    std::function<void(Context&)> probe_;
 };
 
 std::string SummaryText(const std::vector<LevelResult>& results);

@@ -1,0 +1,91 @@
+// The desktop game under a virtual display with Mesa's software renderer: a screenshot after
+// 600 frames of autopilot play shows the level and its HUD; a recorded game replays headless to
+// the same standings.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HaveVirtualDisplay() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+int Run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Xvfb(const std::string& args) {
+    return "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 " + std::string(LOOTRUN_EXE) +
+           " " + args;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(Desktop, AutopilotScreenshotShowsTheLevelAndItsHud) {
+    if (!HaveVirtualDisplay()) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const fs::path png = fs::temp_directory_path() / ("lootrun-shot-" + std::to_string(getpid()) + ".png");
+    ASSERT_EQ(Run(Xvfb("play --autopilot --mute --frames 600 --screenshot " + png.string())), 0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    std::set<int> colours;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = pixels + 3 * i;
+        colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+    }
+    EXPECT_GT(colours.size(), 40u) << "the picture is nearly flat";
+    // The level clock sits at the top centre: bright text over the scene.
+    int bright = 0;
+    for (int y = 0; y < h / 8; ++y) {
+        for (int x = w / 3; x < 2 * w / 3; ++x) {
+            const unsigned char* p = pixels + 3 * (y * w + x);
+            bright += (p[0] > 230 && p[1] > 230 && p[2] > 230) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 30) << "nothing drawn where the timer should be";
+    stbi_image_free(pixels);
+    fs::remove(png);
+}
+
+TEST(Desktop, RecordedGameReplaysHeadlessToTheSameStandings) {
+    if (!HaveVirtualDisplay()) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const fs::path dir = fs::temp_directory_path() / ("lootrun-replay-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path rec = dir / "input.jsonl";
+    // The autopilot plays the desktop game for the whole level; its input is recorded.
+    ASSERT_EQ(Run(Xvfb("play --autopilot --mute --frames 5500 --record " + rec.string())), 0);
+    ASSERT_GT(fs::file_size(rec), 0u);
+    const fs::path live = dir / "live.json";
+    const fs::path replay = dir / "replay.json";
+    ASSERT_EQ(Run(std::string(LOOTRUN_EXE) + " sim --json --human autopilot > " + live.string()), 0);
+    ASSERT_EQ(Run(std::string(LOOTRUN_EXE) + " sim --json --human replay:" + rec.string() + " > " +
+                  replay.string()),
+              0);
+    EXPECT_EQ(Slurp(live), Slurp(replay));
+    fs::remove_all(dir);
+}
+
+}  // namespace
