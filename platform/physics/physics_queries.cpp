@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/core/game_object.hpp"
 #include "platform/physics/bullet/shape_builder.hpp"
 #include "platform/physics/bullet/world_impl.hpp"
@@ -23,14 +25,21 @@ bool Queryable(const ColliderRecord* r, LayerBits mask, QueryTriggers triggers) 
            (triggers == QueryTriggers::Collide || !r->collider->isTrigger());
 }
 
+// Bullet misses a surface the ray starts exactly on (a leader's feet on the ground), so the ray is
+// cast from a little behind its origin. Colliders that contain the origin, or that contain that
+// backed-off start (the ray leaves their surface), are not reported.
+constexpr float kRayBackOff = 1e-3f;
+
 class NearestRay final : public btCollisionWorld::RayResultCallback {
 public:
-    NearestRay(const btVector3& from, LayerBits mask, QueryTriggers triggers)
-        : from_(from), mask_(mask), triggers_(triggers) {}
+    NearestRay(const btVector3& origin, const btVector3& start, LayerBits mask, QueryTriggers triggers)
+        : origin_(origin), start_(start), mask_(mask), triggers_(triggers) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ColliderRecord* r = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return Queryable(r, mask_, triggers_) && !ShapeContains(*r, from_);
+        return Queryable(r, mask_, triggers_) && !ShapeContains(*r, origin_) && !ShapeContains(*r, start_);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -47,7 +56,8 @@ public:
     const btVector3& normal() const { return normal_; }
 
 private:
-    btVector3 from_;
+    btVector3 origin_;
+    btVector3 start_;
     LayerBits mask_;
     QueryTriggers triggers_;
     btVector3 normal_{0, 0, 0};
@@ -107,15 +117,16 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
         reach = std::max(reach, (c - ToBt(origin)).length());
     }
     const float length = std::min(maxDistance, static_cast<float>(reach) + 1.0f);
-    const btVector3 from = ToBt(origin);
+    const float span = length + kRayBackOff;
+    const btVector3 start = ToBt(origin - dir * kRayBackOff);
     const btVector3 to = ToBt(origin + dir * length);
-    NearestRay callback(from, mask, triggers);
-    w.world.rayTest(from, to, callback);
+    NearestRay callback(ToBt(origin), start, mask, triggers);
+    w.world.rayTest(start, to, callback);
     if (!callback.hasHit()) {
         return false;
     }
     ColliderRecord* r = RecordOf(callback.m_collisionObject);
-    hit.distance = static_cast<float>(callback.m_closestHitFraction) * length;
+    hit.distance = std::max(static_cast<float>(callback.m_closestHitFraction) * span - kRayBackOff, 0.0f);
     hit.point = origin + dir * hit.distance;
     hit.normal = Normalized(FromBt(callback.normal()));
     hit.collider = r->collider;

@@ -1,0 +1,161 @@
+// Ray casts and sphere overlaps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics_fixture.hpp"
+
+namespace lr::test {
+namespace {
+
+TEST(PhysicsRaycast, DownwardRayFromInsideABodyFindsTheGroundBelow) {
+    PhysicsScene s;
+    GameObject* ground = s.Ground();
+    // A leader standing on the ground: its capsule contains the ray's origin.
+    GameObject* leader = s.Make("Leader", {2, 0, 3}, BodyKind::Kinematic);
+    auto* capsule = leader->AddComponent<CapsuleCollider>();
+    capsule->center = {0, 1, 0};
+    s.Steps(1);
+    struct Case {
+        Vec3 origin;
+        float expectedDistance;
+    };
+    const Case cases[] = {
+        {{2, 1, 3}, 1.0f},     // from the middle of the leader's body
+        {{2, 0, 3}, 0.0f},     // from its feet, on the ground's top face
+        {{2, 5.5f, 3}, 5.5f},  // from high above the leader: it is the leader that is hit
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(s.world.Raycast(c.origin, {0, -1, 0}, kUnlimited, LayerBits::All(), hit));
+        GameObject* expectedObject = c.origin.y > 2.0f ? leader : ground;
+        EXPECT_EQ(hit.gameObject(), expectedObject) << c.origin.y;
+        const float expectedDistance = c.origin.y > 2.0f ? c.origin.y - 2.0f : c.expectedDistance;
+        EXPECT_NEAR(hit.distance, expectedDistance, 2e-3f) << c.origin.y;
+        EXPECT_NEAR(hit.point.y, c.origin.y - expectedDistance, 2e-3f);
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+    }
+}
+
+TEST(PhysicsRaycast, LengthMaskTriggersAndBadInput) {
+    PhysicsScene s;
+    s.context.layers().SetName(2, "Ignore Raycast");
+    s.context.layers().SetName(7, "Walkable");
+    GameObject* floor = s.Ground();
+    floor->SetLayer(7);
+    GameObject* zone = s.Box("Zone", {0, 3, 0}, {2, 2, 2}, BodyKind::Static, true);
+    GameObject* hidden = s.Box("Hidden", {0, 6, 0}, {1, 1, 1}, BodyKind::Static);
+    hidden->SetLayer(2);
+    const Vec3 top{0, 10, 0};
+    const Vec3 down{0, -1, 0};
+    struct Case {
+        const char* what;
+        float length;
+        LayerBits mask;
+        QueryTriggers triggers;
+        GameObject* expected;
+    };
+    const Case cases[] = {
+        {"unlimited, all layers: the hidden box", kUnlimited, LayerBits::All(), QueryTriggers::Collide,
+         hidden},
+        {"default layers skip Ignore Raycast", kUnlimited, s.world.DefaultRaycastLayers(),
+         QueryTriggers::Collide, zone},
+        {"triggers ignored", kUnlimited, s.world.DefaultRaycastLayers(), QueryTriggers::Ignore, floor},
+        {"only the floor's layer", kUnlimited, LayerBits::Of(7), QueryTriggers::Collide, floor},
+        {"too short to reach anything", 3.0f, LayerBits::All(), QueryTriggers::Collide, nullptr},
+        {"no layers", kUnlimited, LayerBits{}, QueryTriggers::Collide, nullptr},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = s.world.Raycast(top, down, c.length, c.mask, hit, c.triggers);
+        EXPECT_EQ(found, c.expected != nullptr) << c.what;
+        EXPECT_EQ(hit.gameObject(), c.expected) << c.what;
+    }
+    const float nan = std::nanf("");
+    RaycastHit hit;
+    EXPECT_FALSE(s.world.Raycast(top, {0, 0, 0}, kUnlimited, LayerBits::All(), hit));
+    EXPECT_FALSE(s.world.Raycast({nan, 0, 0}, down, kUnlimited, LayerBits::All(), hit));
+    EXPECT_FALSE(s.world.Raycast(top, down, nan, LayerBits::All(), hit));
+    EXPECT_FALSE(s.world.Raycast(top, down, -1.0f, LayerBits::All(), hit));
+    EXPECT_EQ(hit.gameObject(), nullptr);
+}
+
+TEST(PhysicsRaycast, SeesMovesAndDeactivationAtOnce) {
+    PhysicsScene s;
+    GameObject* crate = s.Box("Crate", {5, 0, 0}, {1, 1, 1}, BodyKind::Kinematic);
+    s.Steps(1);
+    RaycastHit hit;
+    EXPECT_FALSE(s.world.Raycast({0, 5, 0}, {0, -1, 0}, kUnlimited, LayerBits::All(), hit));
+    crate->GetComponent<RigidBody>()->MovePosition({0, 0, 0});
+    ASSERT_TRUE(s.world.Raycast({0, 5, 0}, {0, -1, 0}, kUnlimited, LayerBits::All(), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 2e-3f);
+    crate->SetActive(false);
+    EXPECT_FALSE(s.world.Raycast({0, 5, 0}, {0, -1, 0}, kUnlimited, LayerBits::All(), hit));
+    // The hit keeps a weak reference: it reads as none once the collider is destroyed.
+    crate->SetActive(true);
+    ASSERT_TRUE(s.world.Raycast({0, 5, 0}, {0, -1, 0}, kUnlimited, LayerBits::All(), hit));
+    s.context.scene().DestroyImmediate(crate);
+    EXPECT_EQ(hit.gameObject(), nullptr);
+}
+
+TEST(PhysicsOverlap, FindsTriggersAndSolidsOnceInCreationOrder) {
+    PhysicsScene s;
+    s.context.layers().SetName(5, "Crowd_Blue");
+    GameObject* ground = s.Ground();
+    GameObject* zone = s.Box("Zone", {1, 0, 0}, {2, 2, 2}, BodyKind::Static, true);
+    GameObject* member = s.Sphere("Member", {-1, 0.3f, 0}, 0.3f, BodyKind::Kinematic);
+    member->SetLayer(5);
+    GameObject* far = s.Box("Far", {10, 0.5f, 0}, {1, 1, 1}, BodyKind::Static);
+    GameObject* prop = s.Box("Prop", {0, 0.5f, 1.2f}, {1, 1, 1}, BodyKind::Dynamic);
+    GameObject* multi = s.Box("Multi", {0, 0.5f, -1.2f}, {1, 1, 1}, BodyKind::Static);
+    multi->AddComponent<SphereCollider>()->radius = 0.4f;  // a second collider on the same object
+    s.Steps(1);
+    std::vector<Collider*> out;
+    out.reserve(16);
+    Collider* const* capacityBefore = out.data();
+    s.world.OverlapSphere({0, 0, 0}, 1.0f, LayerBits::All(), out);
+    std::vector<GameObject*> objects;
+    for (Collider* c : out) {
+        objects.push_back(&c->gameObject());
+    }
+    const std::vector<GameObject*> expected{ground, zone, member, prop, multi, multi};
+    EXPECT_EQ(objects, expected);
+    EXPECT_EQ(out.data(), capacityBefore);  // filled in place
+    EXPECT_NE(out[4], out[5]);
+    (void)far;
+
+    s.world.OverlapSphere({0, 0, 0}, 1.0f, LayerBits::Of(5), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(&out[0]->gameObject(), member);
+    s.world.OverlapSphere({0, 0, 0}, 1.0f, LayerBits::All(), out, QueryTriggers::Ignore);
+    EXPECT_EQ(out.size(), 5u);
+    s.world.OverlapSphere({0, 0, 0}, -1.0f, LayerBits::All(), out);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(PhysicsOverlap, ColliderScaleAndCenterFollowTheObject) {
+    PhysicsScene s;
+    GameObject* prop = s.Box("Prop", {0, 0, 0}, {1, 1, 1}, BodyKind::Static);
+    prop->GetComponent<BoxCollider>()->center = {3, 0, 0};
+    s.Steps(1);
+    std::vector<Collider*> out;
+    s.world.OverlapSphere({3, 0, 0}, 0.1f, LayerBits::All(), out);
+    EXPECT_EQ(out.size(), 1u);
+    s.world.OverlapSphere({0, 0, 0}, 0.1f, LayerBits::All(), out);
+    EXPECT_TRUE(out.empty());
+    // Shrunk to a tenth (as a prop shrinks away), the centre and the box shrink with it.
+    prop->transform().SetLocalScale({0.1f, 0.1f, 0.1f});
+    s.Steps(1);
+    s.world.OverlapSphere({3, 0, 0}, 0.1f, LayerBits::All(), out);
+    EXPECT_TRUE(out.empty());
+    s.world.OverlapSphere({0.3f, 0, 0}, 0.01f, LayerBits::All(), out);
+    EXPECT_EQ(out.size(), 1u);
+    // Scaled to nothing: no crash, still a sliver at its position.
+    prop->transform().SetLocalScale({0, 0, 0});
+    s.Steps(1);
+    s.world.OverlapSphere({0, 0, 0}, 0.01f, LayerBits::All(), out);
+    EXPECT_EQ(out.size(), 1u);
+}
+
+}  // namespace
+}  // namespace lr::test
