@@ -197,7 +197,9 @@ int RunPlay(const PlayOptions& o) {
         const auto workStart = Clock::now();
         int due = 0;
         if (fixedRun) {
-            due = session.frame() < o.frames + 1 ? 1 : 0;
+            // A fixed run is for tests and pictures: several game frames per drawn frame.
+            const uint64_t left = o.frames > session.frame() ? o.frames - session.frame() : 0;
+            due = static_cast<int>(std::min<uint64_t>(left, 8));
         } else if (!hands.paused) {
             accumulator = std::min(accumulator + elapsed, 0.25);
             const double step = context.time().fixedStep;
