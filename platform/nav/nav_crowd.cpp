@@ -1,0 +1,196 @@
+#include "platform/nav/nav_crowd.hpp"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace lr {
+
+namespace {
+
+constexpr unsigned char kSteering = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
+                                    DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                                    DT_CROWD_SEPARATION;
+
+dtCrowdAgentParams ToDetour(const NavAgentParams& p, float maxRadius) {
+    dtCrowdAgentParams d{};
+    d.radius = std::clamp(p.radius, 0.0f, maxRadius);
+    d.height = std::max(p.height, 0.01f);
+    d.maxAcceleration = std::max(p.acceleration, 0.0f);
+    d.maxSpeed = std::max(p.speed, 0.0f);
+    d.collisionQueryRange = std::max(d.radius, 0.1f) * 12.0f;
+    d.pathOptimizationRange = std::max(d.radius, 0.1f) * 30.0f;
+    d.separationWeight = 2.0f;
+    d.updateFlags = kSteering;
+    d.obstacleAvoidanceType = 0;
+    d.queryFilterType = 0;
+    return d;
+}
+
+Vec3 ToVec(const float* v) {
+    return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+NavCrowd::NavCrowd() = default;
+NavCrowd::~NavCrowd() {
+    Release();
+}
+
+bool NavCrowd::Init(dtNavMesh* mesh, float maxAgentRadius) {
+    Release();
+    maxRadius_ = std::max(maxAgentRadius, 0.1f);
+    crowd_ = dtAllocCrowd();
+    if (crowd_ == nullptr || !crowd_->init(kMaxAgents, maxRadius_, mesh) || !query_.Init(mesh)) {
+        Release();
+        return false;
+    }
+    // Every agent walks every area.
+    NavQuery::MakeFilter(kNavAllAreas, *crowd_->getEditableFilter(0));
+    const float* ext = crowd_->getQueryHalfExtents();
+    placement_ = ToVec(ext);
+    path_ = std::make_unique<NavPolyRef[]>(NavQuery::kMaxPathPolys);
+    return true;
+}
+
+void NavCrowd::Release() {
+    dtFreeCrowd(crowd_);
+    crowd_ = nullptr;
+    query_.Release();
+}
+
+bool NavCrowd::ready() const {
+    return crowd_ != nullptr;
+}
+
+int NavCrowd::Add(const Vec3& position, const NavAgentParams& params) {
+    if (crowd_ == nullptr) {
+        return -1;
+    }
+    NavPolyRef ref = 0;
+    Vec3 onMesh;
+    if (!query_.NearestInBox(position, placement_, *crowd_->getFilter(0), ref, onMesh)) {
+        return -1;
+    }
+    const float p[3] = {onMesh.x, onMesh.y, onMesh.z};
+    const dtCrowdAgentParams d = ToDetour(params, maxRadius_);
+    const int index = crowd_->addAgent(p, &d);
+    if (index >= 0 && crowd_->getAgent(index)->state == DT_CROWDAGENT_STATE_INVALID) {
+        crowd_->removeAgent(index);
+        return -1;
+    }
+    return index;
+}
+
+void NavCrowd::Remove(int index) {
+    if (crowd_ != nullptr && index >= 0) {
+        crowd_->removeAgent(index);
+    }
+}
+
+void NavCrowd::SetParams(int index, const NavAgentParams& params) {
+    if (crowd_ != nullptr && index >= 0) {
+        const dtCrowdAgentParams d = ToDetour(params, maxRadius_);
+        crowd_->updateAgentParameters(index, &d);
+    }
+}
+
+NavPathStatus NavCrowd::PlanTo(int index, const Vec3& target) {
+    dtCrowdAgent* ag = crowd_ != nullptr && index >= 0 ? crowd_->getEditableAgent(index) : nullptr;
+    if (ag == nullptr || !ag->active) {
+        return NavPathStatus::PathInvalid;
+    }
+    const dtQueryFilter& filter = *crowd_->getFilter(0);
+    // After a carve the agent's polygon may be gone: stand it on the nearest one that is left.
+    NavPolyRef startRef = ag->corridor.getFirstPoly();
+    if (!query_.IsValid(startRef, filter) || ag->state != DT_CROWDAGENT_STATE_WALKING) {
+        Vec3 onMesh;
+        if (!query_.NearestInBox(ToVec(ag->npos), placement_, filter, startRef, onMesh)) {
+            return NavPathStatus::PathInvalid;
+        }
+        const float p[3] = {onMesh.x, onMesh.y, onMesh.z};
+        dtVcopy(ag->npos, p);
+        ag->corridor.reset(startRef, p);
+        ag->boundary.reset();
+        ag->state = DT_CROWDAGENT_STATE_WALKING;
+    }
+    NavPolyRef endRef = 0;
+    Vec3 goal;
+    if (!query_.NearestInBox(target, placement_, filter, endRef, goal)) {
+        crowd_->resetMoveTarget(index);
+        return NavPathStatus::PathInvalid;
+    }
+    Vec3 pathEnd;
+    const int count = query_.FindPath(startRef, ToVec(ag->npos), endRef, goal, filter, path_.get(), pathEnd);
+    if (count == 0) {
+        crowd_->resetMoveTarget(index);
+        return NavPathStatus::PathInvalid;
+    }
+    // Hand the finished plan to the crowd as if its own search had just completed.
+    const float goalPos[3] = {goal.x, goal.y, goal.z};
+    const float endPos[3] = {pathEnd.x, pathEnd.y, pathEnd.z};
+    crowd_->requestMoveTarget(index, endRef, goalPos);
+    ag->corridor.setCorridor(endPos, path_.get(), count);
+    ag->boundary.reset();
+    ag->partial = path_[count - 1] != endRef;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->targetReplanTime = 0.0f;
+    return ag->partial ? NavPathStatus::PathPartial : NavPathStatus::PathComplete;
+}
+
+void NavCrowd::Stop(int index) {
+    if (crowd_ != nullptr && index >= 0) {
+        crowd_->resetMoveTarget(index);
+    }
+}
+
+void NavCrowd::Update(float dt) {
+    if (crowd_ != nullptr && dt > 0.0f) {
+        crowd_->update(dt, nullptr);
+    }
+}
+
+bool NavCrowd::IsOnMesh(int index) const {
+    const dtCrowdAgent* ag = crowd_ != nullptr && index >= 0 ? crowd_->getAgent(index) : nullptr;
+    return ag != nullptr && ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+bool NavCrowd::HasTarget(int index) const {
+    const dtCrowdAgent* ag = crowd_ != nullptr && index >= 0 ? crowd_->getAgent(index) : nullptr;
+    return ag != nullptr && ag->targetState != DT_CROWDAGENT_TARGET_NONE &&
+           ag->targetState != DT_CROWDAGENT_TARGET_FAILED && ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+}
+
+Vec3 NavCrowd::Position(int index) const {
+    return ToVec(crowd_->getAgent(index)->npos);
+}
+
+Vec3 NavCrowd::Velocity(int index) const {
+    return ToVec(crowd_->getAgent(index)->vel);
+}
+
+NavPathStatus NavCrowd::Status(int index) const {
+    if (!HasTarget(index)) {
+        return NavPathStatus::PathInvalid;
+    }
+    const dtCrowdAgent* ag = crowd_->getAgent(index);
+    // Complete when the path ends on the destination's polygon (also while the crowd re-plans).
+    return ag->corridor.getLastPoly() == ag->targetRef ? NavPathStatus::PathComplete
+                                                       : NavPathStatus::PathPartial;
+}
+
+float NavCrowd::Remaining(int index) const {
+    if (!HasTarget(index)) {
+        return std::numeric_limits<float>::infinity();
+    }
+    const dtCrowdAgent* ag = crowd_->getAgent(index);
+    const dtPathCorridor& c = ag->corridor;
+    return query_.PathLength(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount());
+}
+
+}  // namespace lr

@@ -1,0 +1,69 @@
+#pragma once
+// Internal to platform/nav: the agents on the mesh, steered together so they avoid each other.
+// Paths are planned here in full when asked (so a new destination has its whole path by the next
+// step) and handed to the crowd, which follows, shortens and repairs them.
+#include <memory>
+
+#include "platform/core/math.hpp"
+#include "platform/nav/nav_query.hpp"
+#include "platform/nav/nav_types.hpp"
+
+class dtCrowd;
+class dtNavMesh;
+
+namespace lr {
+
+struct NavAgentParams {
+    float radius = 0.5f;
+    float height = 2.0f;
+    float speed = 3.5f;
+    float acceleration = 8.0f;
+    friend bool operator==(const NavAgentParams&, const NavAgentParams&) = default;
+};
+
+class NavCrowd {
+public:
+    static constexpr int kMaxAgents = 128;
+
+    NavCrowd();
+    ~NavCrowd();
+    NavCrowd(const NavCrowd&) = delete;
+    NavCrowd& operator=(const NavCrowd&) = delete;
+
+    // Agents up to maxAgentRadius wide avoid each other; false when the crowd cannot be made.
+    bool Init(dtNavMesh* mesh, float maxAgentRadius);
+    void Release();
+    bool ready() const;
+    const NavQuery& query() const { return query_; }
+    // Half extents of the box in which an agent or a destination is looked up on the mesh.
+    const Vec3& placementExtents() const { return placement_; }
+
+    // An agent at the mesh point nearest position (within the placement box); -1 if none is near
+    // or the crowd is full.
+    int Add(const Vec3& position, const NavAgentParams& params);
+    void Remove(int index);
+    void SetParams(int index, const NavAgentParams& params);
+
+    // Plans the whole path to the mesh point nearest target and starts following it.
+    NavPathStatus PlanTo(int index, const Vec3& target);
+    // Drops the agent's path; it slows to a stop.
+    void Stop(int index);
+    void Update(float dt);
+
+    bool IsOnMesh(int index) const;
+    bool HasTarget(int index) const;
+    Vec3 Position(int index) const;
+    Vec3 Velocity(int index) const;
+    // Status of the path the agent follows now, and the length of the rest of it.
+    NavPathStatus Status(int index) const;
+    float Remaining(int index) const;
+
+private:
+    dtCrowd* crowd_ = nullptr;
+    NavQuery query_;
+    std::unique_ptr<NavPolyRef[]> path_;
+    Vec3 placement_{};
+    float maxRadius_ = 0.0f;
+};
+
+}  // namespace lr

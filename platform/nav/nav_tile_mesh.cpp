@@ -1,0 +1,246 @@
+#include "platform/nav/nav_tile_mesh.hpp"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/nav/nav_layer_bake.hpp"
+
+namespace lr {
+
+namespace {
+
+// The layers are small and rebuilt rarely: they are stored as they are.
+struct PassThroughCompressor final : dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                      const int maxCompressedSize, int* compressedSize) override {
+        if (bufferSize > maxCompressedSize) {
+            return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        }
+        std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
+        *compressedSize = bufferSize;
+        return DT_SUCCESS;
+    }
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                        const int maxBufferSize, int* bufferSize) override {
+        if (compressedSize > maxBufferSize) {
+            return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        }
+        std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
+        *bufferSize = compressedSize;
+        return DT_SUCCESS;
+    }
+};
+
+// Every polygon the cache builds is walkable ground: area 0, selected by mask bit 1.
+struct WalkableAreaProcess final : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+                 unsigned short* polyFlags) override {
+        for (int i = 0; i < params->polyCount; ++i) {
+            if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) {
+                polyAreas[i] = static_cast<unsigned char>(kNavWalkableArea);
+            }
+            polyFlags[i] = static_cast<unsigned short>(1u << polyAreas[i]);
+        }
+    }
+};
+
+// The cache applies at most 64 tile rebuilds per batch and an obstacle touches up to 8 tiles, so at
+// most 8 requests go into one batch.
+constexpr int kRequestsPerBatch = 8;
+// Bound on update calls per flush; each call rebuilds one tile.
+constexpr int kMaxUpdatesPerFlush = 1 << 16;
+
+}  // namespace
+
+struct NavTileMesh::Parts {
+    PassThroughCompressor compressor;
+    WalkableAreaProcess process;
+    dtTileCacheAlloc alloc;
+    dtNavMesh* mesh = nullptr;
+    dtTileCache* cache = nullptr;
+
+    ~Parts() {
+        dtFreeTileCache(cache);
+        dtFreeNavMesh(mesh);
+    }
+};
+
+NavTileMesh::NavTileMesh() = default;
+NavTileMesh::~NavTileMesh() = default;
+
+void NavTileMesh::Clear() {
+    parts_.reset();
+    queued_ = 0;
+    dirty_ = false;
+}
+
+dtNavMesh* NavTileMesh::mesh() const {
+    return parts_ ? parts_->mesh : nullptr;
+}
+
+bool NavTileMesh::Build(const NavBakeSettings& settings, const std::vector<NavInputBox>& walkable,
+                        const std::vector<NavInputBox>& blockers, std::string& error) {
+    Clear();
+    settings_ = settings.Sanitized();
+    auto parts = std::make_unique<Parts>();
+
+    NavLayerGrid grid;
+    std::vector<NavLayerData> layers;
+    if (!BakeNavLayers(settings_, walkable, blockers, parts->compressor, grid, layers, error)) {
+        return false;
+    }
+    if (layers.empty()) {
+        error = "no walkable ground left after the bake";
+        return false;
+    }
+    const int maxTiles = static_cast<int>(dtNextPow2(static_cast<unsigned int>(layers.size())));
+    const int tileBits = static_cast<int>(dtIlog2(static_cast<unsigned int>(maxTiles)));
+    // Polygon references have 22 bits for tile and polygon indices.
+    if (tileBits > 14) {
+        FreeNavLayers(layers);
+        error = "the level needs too many tiles; raise the cell or tile size";
+        return false;
+    }
+    const int polyBits = std::min(22 - tileBits, 16);
+
+    dtTileCacheParams tcp{};
+    std::copy(grid.origin, grid.origin + 3, tcp.orig);
+    tcp.cs = settings_.cellSize;
+    tcp.ch = settings_.cellHeight;
+    tcp.width = settings_.tileSize;
+    tcp.height = settings_.tileSize;
+    tcp.walkableHeight = settings_.agentHeight;
+    tcp.walkableRadius = settings_.agentRadius;
+    tcp.walkableClimb = settings_.agentClimb;
+    tcp.maxSimplificationError = 1.3f;
+    tcp.maxTiles = maxTiles;
+    tcp.maxObstacles = kMaxObstacles;
+
+    parts->cache = dtAllocTileCache();
+    parts->mesh = dtAllocNavMesh();
+    if (parts->cache == nullptr || parts->mesh == nullptr ||
+        dtStatusFailed(parts->cache->init(&tcp, &parts->alloc, &parts->compressor, &parts->process))) {
+        FreeNavLayers(layers);
+        error = "could not set up the carving cache";
+        return false;
+    }
+    dtNavMeshParams np{};
+    std::copy(grid.origin, grid.origin + 3, np.orig);
+    np.tileWidth = grid.tileWorldSize;
+    np.tileHeight = grid.tileWorldSize;
+    np.maxTiles = maxTiles;
+    np.maxPolys = 1 << polyBits;
+    if (dtStatusFailed(parts->mesh->init(&np))) {
+        FreeNavLayers(layers);
+        error = "could not set up the navigation mesh";
+        return false;
+    }
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (dtStatusFailed(parts->cache->addTile(layers[i].data, layers[i].size, DT_COMPRESSEDTILE_FREE_DATA,
+                                                 nullptr))) {
+            // The cache took the layers before this one; the rest are still ours.
+            for (size_t j = i; j < layers.size(); ++j) {
+                dtFree(layers[j].data);
+            }
+            error = "could not store the baked layers";
+            return false;
+        }
+    }
+    layers.clear();
+    for (int tz = 0; tz < grid.tilesZ; ++tz) {
+        for (int tx = 0; tx < grid.tilesX; ++tx) {
+            if (dtStatusFailed(parts->cache->buildNavMeshTilesAt(tx, tz, parts->mesh))) {
+                error = "could not build the polygons of a tile";
+                return false;
+            }
+        }
+    }
+    parts_ = std::move(parts);
+    if (PolygonCount() == 0) {
+        Clear();
+        error = "no walkable ground left after the bake";
+        return false;
+    }
+    return true;
+}
+
+bool NavTileMesh::SubmitRoom() {
+    if (queued_ >= kRequestsPerBatch) {
+        dirty_ = Flush() || dirty_;
+    }
+    return parts_ != nullptr;
+}
+
+uint32_t NavTileMesh::AddBox(const Vec3& center, const Vec3& halfExtents, float yawRadians) {
+    if (!SubmitRoom()) {
+        return 0;
+    }
+    const float c[3] = {center.x, center.y, center.z};
+    const float h[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    dtObstacleRef ref = 0;
+    if (dtStatusFailed(parts_->cache->addBoxObstacle(c, h, yawRadians, &ref))) {
+        return 0;
+    }
+    ++queued_;
+    return ref;
+}
+
+void NavTileMesh::Remove(uint32_t obstacle) {
+    if (obstacle == 0 || !SubmitRoom()) {
+        return;
+    }
+    if (dtStatusSucceed(parts_->cache->removeObstacle(obstacle))) {
+        ++queued_;
+    }
+}
+
+bool NavTileMesh::Flush() {
+    bool rebuilt = dirty_;
+    dirty_ = false;
+    if (!parts_ || queued_ == 0) {
+        return rebuilt;
+    }
+    bool upToDate = false;
+    for (int i = 0; i < kMaxUpdatesPerFlush && !upToDate; ++i) {
+        parts_->cache->update(0.0f, parts_->mesh, &upToDate);
+        rebuilt = true;
+    }
+    queued_ = 0;
+    return rebuilt;
+}
+
+int NavTileMesh::TileCount() const {
+    if (!parts_) {
+        return 0;
+    }
+    const dtNavMesh* m = parts_->mesh;
+    int count = 0;
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        count += t != nullptr && t->header != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+int NavTileMesh::PolygonCount() const {
+    if (!parts_) {
+        return 0;
+    }
+    const dtNavMesh* m = parts_->mesh;
+    int count = 0;
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        count += t != nullptr && t->header != nullptr ? t->header->polyCount : 0;
+    }
+    return count;
+}
+
+}  // namespace lr
