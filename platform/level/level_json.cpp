@@ -1,0 +1,133 @@
+#include "platform/level/level_json.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace lr {
+
+int JsonNestingDepth(std::string_view text, int limit, size_t& offset) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+            if (depth > deepest) {
+                deepest = depth;
+                if (deepest > limit) {
+                    offset = i;
+                    return deepest;
+                }
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    offset = text.size();
+    return deepest;
+}
+
+LevelJson JsonFloat(float value) {
+    if (!std::isfinite(value)) {
+        // JSON has no infinities; the reader refuses non-finite values, so none are written.
+        return LevelJson(0.0);
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    *result.ptr = '\0';
+    const double shortest = std::strtod(buffer, nullptr);
+    // The reader takes the double and narrows it; keep the exact value if that would not round trip.
+    if (static_cast<float>(shortest) != value) {
+        return LevelJson(static_cast<double>(value));
+    }
+    return LevelJson(shortest);
+}
+
+namespace {
+
+std::string EscapePointer(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    for (const char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+constexpr size_t kLineWidth = 100;
+
+void Append(const LevelJson& value, int indent, std::string& out) {
+    const bool container = value.is_object() || value.is_array();
+    if (!container || value.empty()) {
+        out += value.dump();
+        return;
+    }
+    std::string inline_ = value.dump();
+    if (inline_.size() + static_cast<size_t>(indent) <= kLineWidth) {
+        out += inline_;
+        return;
+    }
+    const std::string pad(static_cast<size_t>(indent + 2), ' ');
+    out += value.is_object() ? "{\n" : "[\n";
+    bool first = true;
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items()) {
+            out += first ? "" : ",\n";
+            first = false;
+            out += pad;
+            out += LevelJson(key).dump();
+            out += ": ";
+            Append(item, indent + 2, out);
+        }
+    } else {
+        for (const auto& item : value) {
+            out += first ? "" : ",\n";
+            first = false;
+            out += pad;
+            Append(item, indent + 2, out);
+        }
+    }
+    out += '\n';
+    out.append(static_cast<size_t>(indent), ' ');
+    out += value.is_object() ? '}' : ']';
+}
+
+}  // namespace
+
+std::string JsonPathKey(const std::string& path, std::string_view key) {
+    return path + "/" + EscapePointer(key);
+}
+
+std::string JsonPathIndex(const std::string& path, size_t index) {
+    return path + "/" + std::to_string(index);
+}
+
+std::string CanonicalJsonText(const LevelJson& doc) {
+    std::string out;
+    Append(doc, 0, out);
+    out += '\n';
+    return out;
+}
+
+}  // namespace lr

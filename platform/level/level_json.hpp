@@ -1,0 +1,42 @@
+#pragma once
+// JSON helpers of the level files: the document type, the pre-parse guard against deep nesting,
+// float values that print short and read back exactly, and the canonical text form.
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace lr {
+
+// Key order is the order the writer chose, so the text is canonical without sorting.
+using LevelJson = nlohmann::ordered_json;
+
+// A fault in a level file at a JSON path ("/objects/3/components/CityBlock/rows").
+class LevelError : public std::runtime_error {
+public:
+    LevelError(std::string jsonPath, const std::string& message)
+        : std::runtime_error(message), jsonPath_(std::move(jsonPath)) {}
+    const std::string& jsonPath() const { return jsonPath_; }
+
+private:
+    std::string jsonPath_;
+};
+
+// The deepest nesting of arrays and objects in `text` (strings are skipped), stopping early once
+// `limit` is passed; `offset` is where the limit was passed.
+int JsonNestingDepth(std::string_view text, int limit, size_t& offset);
+
+// A float as a JSON number whose text is the shortest that reads back to the same float.
+LevelJson JsonFloat(float value);
+
+// One JSON path step: "/key" with the JSON pointer escapes.
+std::string JsonPathKey(const std::string& path, std::string_view key);
+std::string JsonPathIndex(const std::string& path, size_t index);
+
+// Canonical text: two-space indents, keys in the document's order, and any value that fits in
+// one short line written on one line. Ends with a newline.
+std::string CanonicalJsonText(const LevelJson& doc);
+
+}  // namespace lr

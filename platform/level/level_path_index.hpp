@@ -1,0 +1,47 @@
+#pragma once
+// Object paths of a tree: names joined by "/", the first object of a path winning, exactly as the
+// loader resolves references. The writer uses the same index to make sure each path it writes
+// leads back to its target.
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/game_object.hpp"
+
+namespace lr {
+
+class LevelPathIndex {
+public:
+    // Adds obj under `path` and its subtree below it ("" for an anchor itself).
+    void AddTree(GameObject& obj, const std::string& path) {
+        map_.emplace(path, &obj);
+        for (Transform* child : obj.transform().children()) {
+            GameObject& c = child->gameObject();
+            AddTree(c, path.empty() ? c.name : path + "/" + c.name);
+        }
+    }
+    GameObject* Find(const std::string& path) const {
+        const auto it = map_.find(path);
+        return it == map_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, GameObject*> map_;
+};
+
+// Lazily built indexes below anchors (template and instance roots).
+class AnchorPathIndexes {
+public:
+    GameObject* Find(GameObject& anchor, const std::string& path) {
+        auto it = indexes_.find(&anchor);
+        if (it == indexes_.end()) {
+            it = indexes_.emplace(&anchor, LevelPathIndex{}).first;
+            it->second.AddTree(anchor, "");
+        }
+        return it->second.Find(path);
+    }
+
+private:
+    std::unordered_map<const GameObject*, LevelPathIndex> indexes_;
+};
+
+}  // namespace lr
