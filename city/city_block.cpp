@@ -58,6 +58,9 @@ bool CityBlock::UpdateBlock(std::string& error) {
         return false;
     }
     GameObject* pitObject = pit.Get();
+    if (pitObject == nullptr) {
+        return false;  // CanGenerate has said why
+    }
     gridObjects.clear();
     DestroyChildrenNow(transform(), pitObject);
 
@@ -66,6 +69,12 @@ bool CityBlock::UpdateBlock(std::string& error) {
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             GameObject* tile = scene.Instantiate(tileTemplate, &transform());
+            SidewalkPiece* piece = tile != nullptr ? tile->GetComponent<SidewalkPiece>() : nullptr;
+            if (piece == nullptr) {
+                // Checked up front; only a tile whose own creation removed its piece gets here.
+                error = "tile of city block '" + gameObject().name + "' lost its SidewalkPiece";
+                return false;
+            }
             tile->transform().SetLocalPosition(
                 {xSpacing * static_cast<float>(r), 0.0f, zSpacing * static_cast<float>(c)});
             tile->name = "TILE, r: " + std::to_string(r) + ", c: " + std::to_string(c);
@@ -80,7 +89,6 @@ bool CityBlock::UpdateBlock(std::string& error) {
                 pitObject->transform().SetLocalPosition({xSpacing * R * 0.5f, 0.0f, zSpacing * C * 0.5f});
                 pitObject->transform().SetLocalScale({R * 0.5f, 1.0f, C * 0.5f});
             }
-            SidewalkPiece* piece = tile->GetComponent<SidewalkPiece>();
             piece->part = choice.part;
             piece->rotationIdx = choice.rotationIdx;
             if (!piece->ChangeVisual(error)) {

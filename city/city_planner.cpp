@@ -41,12 +41,16 @@ bool CityPlanner::UpdateCity(std::string& error) {
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             GameObject* obj = scene.Instantiate(blockTemplate, &transform());
+            CityBlock* block = obj != nullptr ? obj->GetComponent<CityBlock>() : nullptr;
+            if (block == nullptr) {
+                error = "block of city planner '" + gameObject().name + "' lost its CityBlock";
+                return false;  // checked up front; only a block changed by its own creation gets here
+            }
             // Edge to edge: a block spans blockRows tiles along x, the next begins where it ends.
             obj->transform().SetLocalPosition({blockSpacingX * static_cast<float>(r * blockRows), 0.0f,
                                                blockSpacingZ * static_cast<float>(c * blockCols)});
             obj->name = "BLOCK, r: " + std::to_string(r) + ", c: " + std::to_string(c);
             gridObjects.emplace_back(obj);
-            CityBlock* block = obj->GetComponent<CityBlock>();
             block->columns = blockCols;
             block->rows = blockRows;
             block->xSpacing = blockSpacingX;

@@ -36,6 +36,10 @@ bool DividerPlacer::UpdateGrid(std::string& error) {
             const bool cap = c == 0 || c == columns - 1;
             const TemplateRef& tmpl = cap ? endCap : center;
             GameObject* obj = scene.Instantiate(tmpl, &transform());
+            if (obj == nullptr) {
+                error = "divider placer '" + gameObject().name + "' could not place '" + tmpl.name + "'";
+                return false;  // templates are checked up front
+            }
             // The first cap stands level with column 1's piece, not at 0.
             const float z = c == 0 ? zSpacing : zSpacing * static_cast<float>(c);
             obj->transform().SetLocalPosition({xSpacing * static_cast<float>(r), 0.0f, z});

@@ -55,6 +55,10 @@ bool GridPlacer::UpdateGrid(std::string& error) {
             const TemplateRef& tmpl =
                 templates[static_cast<size_t>(randomizeTemplates ? random.Range(0, count) : 0)];
             GameObject* obj = scene.Instantiate(tmpl, &transform());
+            if (obj == nullptr) {
+                error = "grid placer '" + gameObject().name + "' could not place '" + tmpl.name + "'";
+                return false;  // templates are checked up front
+            }
             obj->transform().SetLocalPosition(
                 {xSpacing * static_cast<float>(r), 0.0f, zSpacing * static_cast<float>(c)});
             obj->name = PlacedName(tmpl, r, c);
