@@ -309,7 +309,11 @@ public:
     // The roster entry and initialisation the manager gives a leader (after End()).
     void AddPlayer(CrowdLeader* leader, int id) {
         leader->InitPlayer(id, Colors(id));
-        manager->playerDataList.push_back(PlayerData{id, Colors(id), id == 0 ? "YOU" : "AI", 0.0f});
+        auto& roster = manager->playerDataList;
+        if (roster.size() <= static_cast<size_t>(id)) {
+            roster.resize(static_cast<size_t>(id) + 1);
+        }
+        roster[static_cast<size_t>(id)] = PlayerData{id, Colors(id), id == 0 ? "YOU" : "AI", 0.0f};
     }
 
     // Bakes the navigation mesh from the static boxes of the level.
