@@ -1,0 +1,177 @@
+// Carving obstacles: paths route around a standing prop and open again when it is lifted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "nav_fixture.hpp"
+
+namespace lr::test {
+namespace {
+
+// A wall across the straight line from (-8, 0, 0) to (8, 0, 0): 1 m thick, 12 m long in z.
+const Vec3 kFrom{-8, 0, 0};
+const Vec3 kTo{8, 0, 0};
+const Vec3 kWallSize{1, 2, 12};
+
+// Whether there is mesh right at p (the mesh lies within a voxel height above the floor).
+bool Free(const NavScene& s, const Vec3& p) {
+    Vec3 out;
+    return s.world.SamplePosition(p, 0.3f, kNavAllAreas, out) && HorizontalDistance(out, p) < 0.05f;
+}
+
+TEST(NavObstacle, AgentWalksAroundACarvedPropAndArrives) {
+    NavScene s;
+    ASSERT_TRUE(s.BakeFloor());
+    NavMeshObstacle* wall = s.Prop("Wall", {0, 0, 0}, kWallSize);
+    NavMeshAgent* agent = s.Agent("Leader", kFrom);
+    s.Frames(1);
+    EXPECT_TRUE(wall->isCarved());
+    EXPECT_EQ(s.world.CarvedObstacleCount(), 1);
+
+    ASSERT_TRUE(agent->SetDestination(kTo));
+    s.Frames(1);
+    EXPECT_EQ(agent->pathStatus(), NavPathStatus::PathComplete);
+    // Around the wall's end: at least the two legs to its corner, 6 m plus the radius off the line.
+    const float detour = 2.0f * std::hypot(8.0f, 6.0f + s.world.settings.agentRadius);
+    EXPECT_GT(agent->remainingDistance(), detour - 0.5f);
+
+    const float r = agent->radius;
+    bool touched = false;
+    for (int i = 0; i < 60 * 20 && agent->remainingDistance() > 0.01f; ++i) {
+        s.Frames(1);
+        const Vec3 p = agent->transform().position();
+        touched = touched || (std::fabs(p.x) < 0.5f + r * 0.5f && std::fabs(p.z) < 6.0f + r * 0.5f);
+    }
+    EXPECT_FALSE(touched) << "the agent's body stayed clear of the wall";
+    EXPECT_LT(agent->remainingDistance(), 0.01f);
+    EXPECT_LT(HorizontalDistance(agent->transform().position(), kTo), 0.05f);
+}
+
+TEST(NavObstacle, DisablingThePropOpensTheStraightPath) {
+    NavScene s;
+    ASSERT_TRUE(s.BakeFloor());
+    NavMeshObstacle* wall = s.Prop("Wall", {0, 0, 0}, kWallSize);
+    s.Frames(1);
+    EXPECT_FALSE(Free(s, {0, 0, 0}));
+    EXPECT_GT(s.PathLength(kFrom, kTo), 19.0f);
+
+    wall->enabled = false;  // the prop is lifted
+    EXPECT_TRUE(wall->isCarved()) << "the hole is filled in the next navigation step";
+    s.Frames(1);
+    EXPECT_FALSE(wall->isCarved());
+    EXPECT_TRUE(Free(s, {0, 0, 0}));
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(s.world.CalculatePath(kFrom, kTo, corners));
+    EXPECT_EQ(corners.size(), 2u) << "straight from start to end";
+    EXPECT_NEAR(s.PathLength(kFrom, kTo), 16.0f, 0.05f);
+
+    // An agent already walking the long way round takes the short one once the wall goes.
+    wall->enabled = true;
+    NavMeshAgent* agent = s.Agent("Leader", kFrom);
+    s.Frames(1);
+    ASSERT_TRUE(agent->SetDestination(kTo));
+    s.Frames(2);
+    EXPECT_GT(agent->remainingDistance(), 19.0f);
+    wall->enabled = false;
+    s.Frames(1);
+    EXPECT_EQ(agent->pathStatus(), NavPathStatus::PathComplete);
+    EXPECT_LT(agent->remainingDistance(), Distance(agent->transform().position(), kTo) + 0.05f);
+}
+
+TEST(NavObstacle, ObstacleFollowsItsObjectsPlaceTurnAndScale) {
+    // A 1 x 1 x 6 m prop: which ground it cuts away depends on how the object stands.
+    const struct {
+        Vec3 base;
+        float yaw;
+        Vec3 scale;
+        Vec3 blocked;
+        Vec3 open;
+    } cases[] = {
+        {{0, 0, 0}, 0.0f, {1, 1, 1}, {0, 0, 2.5f}, {2.5f, 0, 0}},
+        {{0, 0, 0}, 90.0f, {1, 1, 1}, {2.5f, 0, 0}, {0, 0, 2.5f}},
+        {{0, 0, 0}, 45.0f, {1, 1, 1}, {1.7f, 0, 1.7f}, {-1.7f, 0, 1.7f}},
+        {{5, 0, 3}, 0.0f, {1, 1, 1}, {5, 0, 5.5f}, {5, 0, -1}},
+        {{0, 0, 0}, 0.0f, {4, 1, 1}, {1.8f, 0, 0}, {3.5f, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.BakeFloor());
+        NavMeshObstacle* prop = s.Prop("Prop", c.base, {1, 1, 6}, c.yaw);
+        prop->transform().SetLocalScale(c.scale);
+        s.Frames(1);
+        EXPECT_FALSE(Free(s, c.blocked)) << "yaw " << c.yaw << " at " << c.blocked.x << "," << c.blocked.z;
+        EXPECT_TRUE(Free(s, c.open)) << "yaw " << c.yaw << " at " << c.open.x << "," << c.open.z;
+    }
+}
+
+TEST(NavObstacle, MovedPropCarvesAgainPastItsThreshold) {
+    NavScene s;
+    ASSERT_TRUE(s.BakeFloor());
+    NavMeshObstacle* prop = s.Prop("Prop", {0, 0, 0}, {2, 1, 2});
+    s.Frames(1);
+    ASSERT_FALSE(Free(s, {0, 0, 0}));
+    // A nudge below the threshold keeps the hole where it was.
+    prop->transform().SetPosition({0.05f, 0, 0});
+    s.Frames(1);
+    EXPECT_FALSE(Free(s, {-1.4f, 0, 0}));
+    prop->transform().SetPosition({6, 0, 0});
+    s.Frames(1);
+    EXPECT_TRUE(Free(s, {0, 0, 0}));
+    EXPECT_FALSE(Free(s, {6, 0, 0}));
+}
+
+TEST(NavObstacle, DestroyedOrNonCarvingPropLeavesNoHole) {
+    NavScene s;
+    ASSERT_TRUE(s.BakeFloor());
+    NavMeshObstacle* gone = s.Prop("Gone", {-5, 0, 0}, {2, 1, 2});
+    NavMeshObstacle* flat = s.Prop("Flat", {5, 0, 0}, {2, 1, 2});
+    flat->carving = false;
+    s.Frames(1);
+    EXPECT_FALSE(Free(s, {-5, 0, 0}));
+    EXPECT_TRUE(Free(s, {5, 0, 0}));
+    EXPECT_FALSE(flat->isCarved());
+    s.context.scene().Destroy(&gone->gameObject());
+    s.Frames(2);
+    EXPECT_TRUE(Free(s, {-5, 0, 0}));
+    EXPECT_EQ(s.world.CarvedObstacleCount(), 0);
+}
+
+TEST(NavObstacle, PropsStandingBeforeTheBakeCarveTheNewMesh) {
+    NavScene s;
+    // Many props at once, more than the cache takes in one batch and across every tile.
+    std::vector<NavMeshObstacle*> props;
+    for (int i = 0; i < 40; ++i) {
+        props.push_back(
+            s.Prop("Prop" + std::to_string(i),
+                   {-18.0f + static_cast<float>(i % 10) * 4.0f, 0, -6.0f + static_cast<float>(i / 10) * 4.0f},
+                   {1, 1, 1}));
+    }
+    ASSERT_TRUE(s.BakeFloor());
+    EXPECT_EQ(s.world.CarvedObstacleCount(), 40) << "carved by the bake itself";
+    for (const NavMeshObstacle* p : props) {
+        EXPECT_TRUE(p->isCarved());
+        EXPECT_FALSE(Free(s, p->transform().position())) << p->gameObject().name;
+    }
+    // A second bake (a reloaded level) carves them into the fresh mesh again.
+    ASSERT_TRUE(s.BakeFloor());
+    EXPECT_EQ(s.world.CarvedObstacleCount(), 40);
+    EXPECT_FALSE(Free(s, props.back()->transform().position()));
+}
+
+TEST(NavObstacle, PropUnderAnAgentPushesItToTheNearestFreeGround) {
+    NavScene s;
+    ASSERT_TRUE(s.BakeFloor());
+    NavMeshAgent* agent = s.Agent("Leader", {0, 0, 0});
+    s.Frames(1);
+    ASSERT_TRUE(agent->SetDestination({10, 0, 0}));
+    NavMeshObstacle* prop = s.Prop("Prop", {0, 0, 0}, {2, 1, 2});
+    s.Frames(1);
+    EXPECT_TRUE(prop->isCarved());
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_EQ(agent->pathStatus(), NavPathStatus::PathComplete);
+    s.Frames(60 * 5);
+    EXPECT_LT(agent->remainingDistance(), 0.05f);
+}
+
+}  // namespace
+}  // namespace lr::test
