@@ -1,14 +1,11 @@
 #include "match/lootrun_manager.hpp"
 
+#include "city/grid_placer.hpp"
 #include "crowd/crowd_leader.hpp"
 #include "platform/analytics/analytics.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
-#if __has_include("city/grid_placer.hpp")
-#include "city/grid_placer.hpp"
-#define LR_HAVE_GRID_PLACER 1
-#endif
 
 namespace lr {
 
@@ -28,9 +25,7 @@ void LootrunManager::VisitFields(FieldVisitor& v) {
     Visit(v, "playerColors", playerColors);
     Visit(v, "playerCashAddDelay", playerCashAddDelay, Positive());
     Visit(v, "aiTemplate", aiTemplate);
-#ifdef LR_HAVE_GRID_PLACER
     Visit(v, "startPositions", startPositions);
-#endif
     Visit(v, "entityTemplate", entityTemplate);
     Visit(v, "carryHeight", carryHeight);
     Visit(v, "throwHeight", throwHeight);
@@ -74,7 +69,6 @@ void LootrunManager::InitPlayers() {
     }
 
     std::vector<GameObject*> markers;
-#ifdef LR_HAVE_GRID_PLACER
     if (GridPlacer* grid = startPositions.Get()) {
         for (const auto& placed : grid->gridObjects) {
             if (GameObject* obj = placed.Get()) {
@@ -82,7 +76,6 @@ void LootrunManager::InitPlayers() {
             }
         }
     }
-#endif
     if (static_cast<int32_t>(markers.size()) < playerCount) {
         playerCount = static_cast<int32_t>(markers.size());
     }

@@ -32,6 +32,7 @@ namespace lr::test {
 struct WorldOptions {
     bool memberPhysics = false;  // members get a kinematic body and a sphere collider
     bool ground = false;         // a flat static ground box whose top is at y = 0
+    bool manager = true;         // false: the test builds its own manager (MakeManager)
 };
 
 class CrowdTestWorld {
@@ -61,15 +62,9 @@ public:
             d.clip = e == SoundEffect::PickUp ? "pickup" : "guyget";
             sounds->soundData.push_back(d);
         }
-        GameObject* managerObj = scene.CreateObject("Manager");
-        manager = managerObj->AddComponent<LootrunManager>();
-        manager->levelTime = 60.0f;
-        manager->playerCashAddDelay = 1.0f;
-        manager->entityTemplate = TemplateRef{"Member", member};
-        manager->maxAssignTime = 1.0f;
-        manager->maxDistance = 4.0f;
-        manager->liftTime = 0.5f;
-        manager->carryHeight = 2.0f;
+        if (options_.manager) {
+            manager = AddManagerObject();
+        }
         scene.EndLoad();
 
         if (options_.ground) {
@@ -80,34 +75,47 @@ public:
         }
     }
 
+    // A manager with the world's settings; its creation step waits for the load under way.
+    LootrunManager* AddManagerObject() {
+        auto* m = scene().CreateObject("Manager")->AddComponent<LootrunManager>();
+        m->levelTime = 60.0f;
+        m->playerCashAddDelay = 1.0f;
+        m->entityTemplate = TemplateRef{"Member", member};
+        m->maxAssignTime = 1.0f;
+        m->maxDistance = 4.0f;
+        m->liftTime = 0.5f;
+        m->carryHeight = 2.0f;
+        return m;
+    }
+
     Scene& scene() { return context.scene(); }
     float dt() { return context.time().fixedStep; }
 
-    // A leader at position; human (player 0) leaders get a joystick. It is listed in the manager's
-    // leaders and roster, and initialised as the manager would, with a colour set of its own.
-    CrowdLeader* AddLeader(const Vec3& position, int startingCount, bool human) {
+    // A leader object with the test settings, not yet in any roster; human leaders get a joystick.
+    CrowdLeader* MakeLeader(const Vec3& position, int startingCount, bool human) {
         GameObject* obj = scene().CreateObject(human ? "Player" : "Rival");
         obj->transform().SetPosition(position);
         GameObject* visual = scene().CreateObject("Body", &obj->transform());
         auto* leader = obj->AddComponent<CrowdLeader>();
-        leader->visual = &visual->transform();
-        leader->visualRender = visual->AddComponent<Renderer>();
-        leader->animCtrl = visual->AddComponent<AnimationController>();
-        if (human) {
-            leader->joystick = obj->AddComponent<FloatingJoystick>();
-        }
-        leader->moveSpeed = 4.0f;
+        ConfigureLeader(*leader, visual, human);
         leader->startingCount = startingCount;
-        leader->maxCrowdSize = 30;
-        leader->minDistance = 0.5f;
-        leader->maxDistance = 2.0f;
-        leader->entityPerRingLimits = {6.0f, 12.0f};
-        leader->ringScaleUpLimits = {1.0f, 2.0f};
-        leader->crowdSpacingVariance = {0.0f, 0.0f};
-        leader->minFollowDistance = 1.0f;
-        leader->minDetectRadius = 3.0f;
-        leader->maxDetectRadius = 9.0f;
+        return leader;
+    }
 
+    // The same settings on a template's leader (the computer leaders the manager instantiates).
+    TemplateRef MakeRivalTemplate(int startingCount) {
+        auto proto = scene().CreatePrototype("Rival");
+        GameObject* visual = scene().CreatePrototypeChild(*proto, "Body");
+        auto* leader = proto->AddComponent<CrowdLeader>();
+        ConfigureLeader(*leader, visual, false);
+        leader->startingCount = startingCount;
+        return TemplateRef{"Rival", proto};
+    }
+
+    // A leader at position, listed in the manager's leaders and roster and initialised as the
+    // manager would, with a colour set of its own.
+    CrowdLeader* AddLeader(const Vec3& position, int startingCount, bool human) {
+        CrowdLeader* leader = MakeLeader(position, startingCount, human);
         const auto id = static_cast<int32_t>(manager->playerDataList.size());
         PlayerColor colors;
         colors.colorName = "Set" + std::to_string(id);
@@ -176,6 +184,25 @@ public:
     LootrunManager* manager = nullptr;
 
 private:
+    static void ConfigureLeader(CrowdLeader& leader, GameObject* visual, bool human) {
+        leader.visual = &visual->transform();
+        leader.visualRender = visual->AddComponent<Renderer>();
+        leader.animCtrl = visual->AddComponent<AnimationController>();
+        if (human) {
+            leader.joystick = leader.gameObject().AddComponent<FloatingJoystick>();
+        }
+        leader.moveSpeed = 4.0f;
+        leader.maxCrowdSize = 30;
+        leader.minDistance = 0.5f;
+        leader.maxDistance = 2.0f;
+        leader.entityPerRingLimits = {6.0f, 12.0f};
+        leader.ringScaleUpLimits = {1.0f, 2.0f};
+        leader.crowdSpacingVariance = {0.0f, 0.0f};
+        leader.minFollowDistance = 1.0f;
+        leader.minDetectRadius = 3.0f;
+        leader.maxDetectRadius = 9.0f;
+    }
+
     std::shared_ptr<GameObject> MakeMemberTemplate() {
         auto proto = context.scene().CreatePrototype("Member");
         GameObject* body = context.scene().CreatePrototypeChild(*proto, "Body");
