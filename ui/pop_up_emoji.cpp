@@ -2,10 +2,7 @@
 
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
-#if __has_include("support/simple_rotation.hpp")
 #include "support/simple_rotation.hpp"
-#define LR_HAVE_ROTATION 1
-#endif
 #include "support/tween_extensions.hpp"
 
 namespace lr {
@@ -14,9 +11,7 @@ void PopUpEmoji::VisitFields(FieldVisitor& v) {
     Visit(v, "popInTime", popInTime, FieldRules{.min = 0.0});
     Visit(v, "popOutTime", popOutTime, FieldRules{.min = 0.0});
     Visit(v, "popInCurve", popInCurve);
-#ifdef LR_HAVE_ROTATION
     Visit(v, "rotator", rotator);
-#endif
     Visit(v, "icon", icon);
 }
 

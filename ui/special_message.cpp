@@ -6,10 +6,7 @@
 
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
-#if __has_include("support/simple_rotation.hpp")
 #include "support/simple_rotation.hpp"
-#define LR_HAVE_ROTATION 1
-#endif
 #include "support/sound_manager.hpp"
 #include "support/tween_extensions.hpp"
 #include "ui/in_game_ui.hpp"
@@ -239,11 +236,9 @@ void SpecialMessage::SpawnEmoji() {
     if (r2 > 0.5f) {
         speed = -speed;
     }
-#ifdef LR_HAVE_ROTATION
     if (SimpleRotation* rotator = e->rotator.Get()) {
         rotator->speed = speed;
     }
-#endif
     activeEmojis.emplace_back(e);
     e->PopInEmoji();
     if (!playedSound) {

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "hud_fixture.hpp"
+#include "support/simple_rotation.hpp"
 #include "ui/pop_up_emoji.hpp"
 #include "ui/special_message.hpp"
 
@@ -48,6 +50,8 @@ protected:
             GameObject* obj = world.Child("Emoji" + std::to_string(i), root);
             auto* emoji = obj->AddComponent<PopUpEmoji>();
             emoji->icon = world.Image("Icon", obj);
+            emoji->rotator = obj->AddComponent<SimpleRotation>();
+            emoji->rotator->rotateTr = &emoji->icon->transform();
             emoji->popInTime = 0.25f;
             emoji->popOutTime = 0.25f;
             emoji->popInCurve = Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
@@ -120,6 +124,9 @@ TEST_F(SpecialMessageTest, EachLevelShowsItsTextEmojisIconSetAndOneCheer) {
         EXPECT_EQ(static_cast<int>(shown.size()), c.emojiCount) << c.score;
         for (const PopUpEmoji* e : shown) {
             EXPECT_TRUE(c.icons.count(e->icon->sprite) == 1) << c.score << ": " << e->icon->sprite;
+            const float spin = std::fabs(e->rotator->speed);
+            EXPECT_TRUE(spin >= message->minMaxRotationSpeed.x && spin <= message->minMaxRotationSpeed.y)
+                << spin;
         }
         EXPECT_EQ(Count(plays, "CashOut"), 1) << c.score;
         for (const char* cheer : {"Cheer_1", "Cheer_2", "Cheer_3", "Cheer_4"}) {
