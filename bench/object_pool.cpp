@@ -11,17 +11,22 @@
 #include "platform/core/game_object.hpp"
 #include "support/object_pool.hpp"
 
-// Counts heap allocations, so the benchmark can show that a warm cycle makes none.
+// Counts heap allocations, so the benchmark can show that a warm cycle makes none. Sanitizer
+// builds keep their own allocator (they check every new against its delete), and count nothing.
 namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
     throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
 }
 // The replacements pair malloc with free; GCC cannot see that they belong together.
 #pragma GCC diagnostic push
@@ -32,7 +37,14 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t /*size*/) noexcept {
     std::free(p);
 }
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t /*size*/) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
+#endif
 
 namespace lr {
 namespace {
@@ -74,12 +86,16 @@ void BM_RingRebuildCycle(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     const long allocated = g_allocations.load() - allocationsWarm;
-    state.counters["allocations"] = static_cast<double>(allocated);
     if (context.scene().ObjectCount() != objectsWarm) {
         state.SkipWithError("a warm cycle created objects");
-    } else if (allocated != 0) {
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    state.counters["allocations"] = static_cast<double>(allocated);
+    if (allocated != 0) {
         state.SkipWithError("a warm cycle allocated memory");
     }
+#endif
+    (void)allocated;
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(markers));
 }
 BENCHMARK(BM_RingRebuildCycle)->Arg(10)->Arg(100)->Arg(1000);
