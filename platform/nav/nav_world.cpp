@@ -326,6 +326,10 @@ NavWorld& NavWorld::Of(Context& context) {
     return context.Statics<NavWorld>();
 }
 
+Context& NavWorld::context() const {
+    return impl_->context;
+}
+
 bool NavWorld::Bake(const std::vector<NavInputBox>& walkable, const std::vector<NavInputBox>& blockers) {
     Impl& m = *impl_;
     m.ForgetMesh();

@@ -32,9 +32,10 @@ public:
     // are carved into the new mesh at once and agents are placed on it again. False (and no mesh)
     // when nothing walkable was given or the bake failed; the reason goes to the log.
     bool Bake(const std::vector<NavInputBox>& walkable, const std::vector<NavInputBox>& blockers);
-    // Bakes from the loaded scene: every active static object with an enabled, solid BoxCollider
-    // gives one box; on the "Walkable" layer it is ground, on any other layer it blocks. Triggers,
-    // moving bodies and props (which carve through NavMeshObstacle) are left out.
+    // Bakes from the loaded scene's static geometry: every enabled, solid BoxCollider on an active
+    // object without a RigidBody (a static collider) gives one box; on the "Walkable" layer it is
+    // ground, on any other layer (buildings, dividers, walls) it blocks. Triggers, bodies and
+    // objects with a NavMeshObstacle (props, which carve instead) are left out.
     bool BakeFromScene();
     // Drops the mesh; agents stop until the next bake.
     void Clear();
@@ -66,6 +67,7 @@ public:
 
 private:
     struct Impl;
+    Context& context() const;
     std::unique_ptr<Impl> impl_;
 };
 
