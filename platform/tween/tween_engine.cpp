@@ -52,6 +52,17 @@ TweenDescr& TweenEngine::Place(TweenKind kind) {
     if (free_.empty()) {
         Reserve(std::max<size_t>(slots_.size() * 2, 64));
     }
+    if (free_.empty()) {
+        // Every id slot is taken: hand out a descriptor that never runs (its id is never valid)
+        // rather than take a slot that is not there.
+        const uint32_t counter = overflow_.counter;
+        overflow_.Reset();
+        overflow_.counter = counter;
+        overflow_.slot = kMaxSlots - 1;
+        overflow_.kind = kind;
+        ++overflowCount_;
+        return overflow_;
+    }
     const uint32_t slot = free_.back();
     free_.pop_back();
     TweenDescr& d = slots_[slot];

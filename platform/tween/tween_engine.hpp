@@ -95,6 +95,8 @@ public:
     float manualTimeStep = 0.0f;
 
     size_t RunningCount() const { return active_.size(); }
+    // Tweens refused because all 65536 id slots were running (they never run).
+    size_t OverflowCount() const { return overflowCount_; }
     void CancelAll();
     // Pre-sizes the slot table so a warmed engine allocates nothing.
     void Reserve(size_t slots);
@@ -111,6 +113,8 @@ private:
     std::deque<TweenDescr> slots_;  // stable addresses: descriptors are handed out by reference
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_;  // running slots in start order
+    TweenDescr overflow_;           // counter stays 0, so its id never matches a running tween
+    size_t overflowCount_ = 0;
     float lastStep_ = 0.0f;
     bool finishedThisFrame_ = false;
 };

@@ -203,5 +203,31 @@ TEST_F(TweenEngineTest, TimeSourcesAndTheFinishedFlag) {
     EXPECT_FALSE(engine.HasFinishedThisFrame());
 }
 
+TEST_F(TweenEngineTest, AFullSlotTableRefusesNewTweensSafely) {
+    constexpr int kSlots = 1 << 16;
+    engine.Reserve(kSlots);
+    int lastId = -1;
+    for (int i = 0; i < kSlots; ++i) {
+        lastId = engine.Value(0, 1, 100.0f).uniqueId();
+    }
+    ASSERT_EQ(engine.RunningCount(), static_cast<size_t>(kSlots));
+    bool ran = false;
+    TweenDescr& refused = engine.Value(0, 1, 0.01f).setOnUpdate([&ran](float) { ran = true; });
+    EXPECT_EQ(engine.OverflowCount(), 1u);
+    EXPECT_FALSE(engine.IsTweening(refused.uniqueId()));
+    engine.Cancel(refused.uniqueId());
+    EXPECT_TRUE(engine.IsTweening(lastId));
+    context.RunFrames(2);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(engine.RunningCount(), static_cast<size_t>(kSlots));
+    // Once a slot is free again, tweens run as usual.
+    engine.Cancel(lastId);
+    context.RunFrame();
+    Record r;
+    Recorded(r, 0.01f);
+    context.RunFrames(3);
+    EXPECT_EQ(r.completed, 1);
+}
+
 }  // namespace
 }  // namespace lr
