@@ -218,6 +218,17 @@ TEST_F(ObjectPoolTest, RequestsWithoutAPoolOrOutsideItsKindsGetNothing) {
     }
 }
 
+TEST_F(ObjectPoolTest, ParticleTemplatesCarryTheirKindAndLifeSpanIntoInstances) {
+    auto proto = context.scene().CreatePrototype("Sparks");
+    auto* authored = proto->AddComponent<PoolableParticle>();
+    authored->myObj = ParticleObject::CashBurst;
+    authored->lifeSpan = 0.75f;
+    const auto* copy = context.scene().Instantiate(*proto)->GetComponent<PoolableParticle>();
+    EXPECT_EQ(copy->myObj, authored->myObj);
+    EXPECT_EQ(copy->lifeSpan, authored->lifeSpan);
+    EXPECT_EQ(copy->life, 0.0f);
+}
+
 TEST(ObjectPoolReload, NoObjectOfThePreviousSceneIsHandedOut) {
     Context context;
     context.SetSceneSource(std::make_shared<PoolScenes>());

@@ -186,5 +186,33 @@ TEST_F(SoundManagerTest, ASecondManagerGoesAndAReloadedSceneClaimsTheSlotAgain) 
     EXPECT_EQ(SoundManager::instance(), next);
 }
 
+TEST_F(SoundManagerTest, AuthoredRecordsAreCopiedWholeIntoAnInstance) {
+    Scene& scene = context.scene();
+    auto proto = scene.CreatePrototype("Sound Manager");
+    SoundData shaped = Record(SoundEffect::BubbleBreak, "pop");
+    shaped.volumeCurve = Curve::Linear(0, 0.25f, 2, 0.75f);
+    shaped.pitchCurve = Curve::Constant(0.4f);
+    shaped.highestPitch = 1.5f;
+    shaped.lowestPitch = 0.5f;
+    shaped.defaultVolume = 0.45f;
+    shaped.minVolume = 0.1f;
+    shaped.maxVolume = 0.9f;
+    proto->AddComponent<SoundManager>()->soundData = {Record(SoundEffect::PickUp, "pick"), shaped};
+    const auto* m = scene.Instantiate(*proto)->GetComponent<SoundManager>();
+    ASSERT_EQ(m->soundData.size(), 2u);
+    const SoundData& d = m->soundData[1];
+    EXPECT_EQ(d.effect, shaped.effect);
+    EXPECT_EQ(d.clip, shaped.clip);
+    EXPECT_EQ(d.volumeCurve, shaped.volumeCurve);
+    EXPECT_EQ(d.pitchCurve, shaped.pitchCurve);
+    EXPECT_EQ(d.highestPitch, shaped.highestPitch);
+    EXPECT_EQ(d.lowestPitch, shaped.lowestPitch);
+    EXPECT_EQ(d.defaultVolume, shaped.defaultVolume);
+    EXPECT_EQ(d.minVolume, shaped.minVolume);
+    EXPECT_EQ(d.maxVolume, shaped.maxVolume);
+    EXPECT_EQ(d.sourceIdx, 1) << "rewritten at creation";
+    ASSERT_EQ(m->sources.size(), 2u);
+}
+
 }  // namespace
 }  // namespace lr
