@@ -83,5 +83,49 @@ TEST(PhysicsBody, MovePositionMovesTheTransformAtOnceAndKinematicBodyPushesDynam
     EXPECT_NEAR(rb->velocity().x, 0.05f * 60.0f, 0.05f);
 }
 
+TEST(PhysicsBody, BodyAndColliderMeetInEitherOrderAndOutliveEachOther) {
+    struct Case {
+        bool colliderFirst;
+        bool removeBody;  // otherwise the collider goes
+    };
+    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        PhysicsScene s;
+        s.Ground();
+        GameObject* obj = s.context.scene().CreateObject("Prop");
+        obj->transform().SetPosition({0, 3, 0});
+        RigidBody* rb = nullptr;
+        if (c.colliderFirst) {
+            obj->AddComponent<SphereCollider>();
+            rb = obj->AddComponent<RigidBody>();
+        } else {
+            rb = obj->AddComponent<RigidBody>();
+            obj->AddComponent<SphereCollider>();
+        }
+        s.Steps(90);
+        // Either way the sphere is the body's shape: it fell and rests on the ground.
+        EXPECT_NEAR(obj->transform().position().y, 0.5f, 0.05f) << c.colliderFirst;
+        EXPECT_EQ(s.world.colliderCount(), 2u);
+        RaycastHit hit;
+        if (c.removeBody) {
+            s.context.scene().Destroy(rb);
+            s.Steps(1);
+            // A static sphere now: it no longer falls, and rays still meet it.
+            obj->transform().SetPosition({0, 3, 0});
+            s.Steps(30);
+            EXPECT_FLOAT_EQ(obj->transform().position().y, 3.0f);
+            EXPECT_TRUE(s.world.Raycast({0, 10, 0}, {0, -1, 0}, kUnlimited, LayerBits::All(), hit));
+            EXPECT_EQ(hit.gameObject(), obj);
+        } else {
+            s.context.scene().Destroy(obj->GetComponent<Collider>());
+            s.Steps(30);
+            // A body without a shape still falls, through everything, and nothing meets it.
+            EXPECT_LT(obj->transform().position().y, 0.0f);
+            EXPECT_EQ(s.world.colliderCount(), 1u);
+            EXPECT_FALSE(s.world.Raycast({0, 10, 0}, {0, -1, 0}, 9.0f, LayerBits::All(), hit));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lr::test
