@@ -14,11 +14,12 @@ protected:
         level.Ground();
         level.Manager();
         level.Sounds();
+        level.Pool();
         pit = level.MakePit({0, 0, 10});
         human = level.HumanLeader({-20, 0, -20}, 0);
         ai = level.ComputerLeader({20, 0, -20}, 0);
         for (int i = 0; i < 4; ++i) {
-            props.push_back(level.Prop({-10.0f + 2.0f * static_cast<float>(i), 0, -10}, 2, 10.0f + i));
+            props.push_back(level.Prop({-10.0f + 2.0f * static_cast<float>(i), 0, -10}, 1 + i, 10.0f + i));
         }
         level.End();
         level.AddPlayer(human, 0);
@@ -165,6 +166,18 @@ TEST_F(PitDeliveryTest, CashOutCreditsTheOwnerOnceAndShrinksAway) {
     }
     EXPECT_TRUE(prop->cashedOut);
     EXPECT_EQ(level.Cash(1), prop->value);
+    // One cash burst where the prop is, sized by its carriers among those registered (1 to 4).
+    std::vector<GameObject*> bursts;
+    level.scene().ForEachObject([&bursts](GameObject& obj) {
+        if (obj.name == "CashBurst" && obj.activeInHierarchy()) {
+            bursts.push_back(&obj);
+        }
+    });
+    ASSERT_EQ(bursts.size(), 1u);
+    const float size = level.manager->minBurstSize +
+                       (level.manager->maxBurstSize - level.manager->minBurstSize) * 2.0f / 3.0f;
+    EXPECT_TRUE(ApproxEqual(bursts[0]->transform().localScale(), Vec3{1, 1, 1} * size));
+    EXPECT_TRUE(ApproxEqual(bursts[0]->transform().position(), prop->transform().position()));
 
     // Gone shrinkDelay + ShrinkTime later.
     const double start = level.context.time().time;

@@ -30,10 +30,14 @@
 #include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/render/particle_effect.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
+#include "support/object_pool.hpp"
 #include "support/sound_manager.hpp"
+#include "ui/main_canvas.hpp"
 #include "upgrades/dome_ui.hpp"
 #include "upgrades/purchase_zone.hpp"
 
@@ -188,7 +192,7 @@ public:
         leader->sightRadius_AI = 12.0f;
         leader->targetReachThreshold = 0.6f;
         leader->navMeshSearchIncrements = 1.0f;
-        leader->pitPriorityLimits = {0.2f, 0.8f};
+        leader->pitPriorityLimits = {0.8f, 0.2f};  // loaded leaders head for pits
         if (manager != nullptr) {
             manager->leaders.emplace_back(leader);
         }
@@ -274,12 +278,37 @@ public:
         GameObject* anchor = scene().CreateObject("Overhead", &obj->transform());
         anchor->transform().SetLocalPosition({0, 4, 0});
         zone->overheadAnchor = &anchor->transform();
-        // Without a pool the zone has no label; give it one directly.
-        GameObject* label = scene().CreateObject("DomeUI");
+        if (pool == nullptr) {
+            // Without a pool the zone takes no label at its start; give it one directly.
+            GameObject* label = scene().CreateObject("DomeUI");
+            auto* ui = label->AddComponent<DomeUI>();
+            ui->cashAmount = label->AddComponent<UiText>();
+            zone->domeUi = ui;
+        }
+        return zone;
+    }
+
+    // The object pool with the kinds pits and domes take (cash bursts, buff effects, price
+    // labels), and the main canvas the labels go under. Call before Dome().
+    ObjectPool* Pool() {
+        GameObject* canvas = scene().CreateObject("MainCanvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<MainCanvas>();
+
+        GameObject* obj = scene().CreateObject("ObjectPool");
+        pool = obj->AddComponent<ObjectPool>();
+        pool->normalObjects.resize(EnumNames<NormalObject>::names.size());
+        auto label = scene().CreatePrototype("DomeUI");
         auto* ui = label->AddComponent<DomeUI>();
         ui->cashAmount = label->AddComponent<UiText>();
-        zone->domeUi = ui;
-        return zone;
+        pool->normalObjects[static_cast<size_t>(NormalObject::DomeUI)] = TemplateRef{"DomeUI", label};
+        for (size_t i = 0; i < EnumNames<ParticleObject>::names.size(); ++i) {
+            const std::string name(EnumNames<ParticleObject>::names[i]);
+            auto effect = scene().CreatePrototype(name);
+            effect->AddComponent<ParticleEffect>()->playOnAwake = false;
+            pool->particleObjects.push_back(TemplateRef{name, effect});
+        }
+        return pool;
     }
 
     // The sound manager with one record per effect, clip named after the effect.
@@ -346,6 +375,7 @@ public:
     }
 
     LootrunManager* manager = nullptr;
+    ObjectPool* pool = nullptr;
 
 private:
     TemplateRef memberTemplate_;

@@ -6,6 +6,7 @@
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "support/cash_text.hpp"
+#include "ui/main_canvas.hpp"
 #include "upgrades/dome_ui.hpp"
 
 namespace lr {
@@ -181,6 +182,42 @@ TEST_F(PurchaseZoneTest, ShellFadesOutAndGrowsAfterAPurchase) {
     zone->FadeStep(2.0f);  // limited to the end
     EXPECT_EQ(zone->domeVisual->color().a, 0.0f);
     EXPECT_TRUE(ApproxEqual(zone->domeVisual->transform().localScale(), scale * 2.0f));
+}
+
+TEST(DomeLabel, TakenFromThePoolPopsInAndOutWithItsDome) {
+    test::TestLevel level;
+    level.Begin();
+    level.Ground();
+    level.Manager();
+    level.Pool();
+    AILeader* buyer = level.ComputerLeader({0, 0, 20}, 0);
+    PurchaseZone* zone = level.Dome({0, 0, 0}, Upgrade::Guys);
+    level.End();
+    level.AddPlayer(buyer, 1);
+    level.StartLevel();
+    level.context.RunFrame();
+    DomeUI* label = zone->domeUi.Get();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->transform().parent(), nullptr);
+    EXPECT_NE(label->transform().parent()->gameObject().GetComponent<MainCanvas>(), nullptr);
+    EXPECT_EQ(label->myZone.Get(), zone);
+    EXPECT_EQ(label->cashAmount->text, CashText(zone->MyPrice()));
+    level.RunSeconds(zone->fadeTime);
+    EXPECT_TRUE(ApproxEqual(label->transform().localScale(), {1, 1, 1}));  // popped in
+    // Waiting members stand in buff effects from the pool.
+    int buffs = 0;
+    level.scene().ForEachObject([&buffs](GameObject& obj) {
+        buffs += obj.name == "BuffEffect_yellow" && obj.activeInHierarchy() ? 1 : 0;
+    });
+    EXPECT_EQ(buffs, zone->payOutAmount);
+
+    level.SetCash(1, zone->MyPrice());
+    zone->LeaderEntered(buyer->gameObject());
+    level.context.RunFrame();
+    ASSERT_FALSE(zone->active);
+    level.RunSeconds(zone->fadeTime + 0.1f);
+    EXPECT_TRUE(ApproxEqual(label->transform().localScale(), {0, 0, 0}));  // popped out
+    EXPECT_EQ(zone->domeUi.Get(), label);                                  // kept for the zone's life
 }
 
 TEST(DomeLabel, ShowsWholePricesWithoutDecimals) {

@@ -1,0 +1,135 @@
+// A prop's whole road in a small level on the real physics: dispatch, lift, carry, hand-over,
+// throw, flight into the pit and cash-out, and two crowds reaching for one prop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "carry/test_level.hpp"
+
+namespace lr {
+namespace {
+
+// Feeds the floating joystick as a finger would: held and dragged along dir (in radii).
+void Steer(Context& context, const Vec2& dir, bool press = false) {
+    Input& input = Input::Of(context);
+    input.SetPointer(true, press, {100, 100});
+    input.SetAxisOverride(dir);
+}
+void Release(Context& context) {
+    Input& input = Input::Of(context);
+    input.ClearAxisOverride();
+    input.SetPointer(false, false, {100, 100});
+}
+
+TEST(LevelFlow, HumanLiftsCarriesThrowsAndBanksAProp) {
+    test::TestLevel level;
+    level.Begin();
+    level.Ground();
+    level.Manager();
+    level.Sounds();
+    CrowdLeader* leader = level.HumanLeader({0, 0, 0}, 5);
+    CarryObject* prop = level.Prop({0, 0, 3}, 3, 40.0f);
+    const test::Pit pit = level.MakePit({0, 0, 14});
+    level.End();
+    level.AddPlayer(leader, 0);
+    level.context.RunFrame();  // the starting crowd joins
+    ASSERT_EQ(leader->crowdCount(), 5);
+
+    // The first touch starts the level; from then on the joystick walks the leader north.
+    Steer(level.context, {0, 1}, true);
+    level.context.RunFrame();
+    ASSERT_TRUE(LootrunManager::levelInProgress());
+    ASSERT_TRUE(level.RunUntil(5.0f, [&] {
+        Steer(level.context, {0, 1});
+        return !prop->carriers.empty();
+    }));
+    // The three members nearest the prop were sent, all at once.
+    ASSERT_EQ(prop->carriers.size(), 3u);
+    std::vector<float> distances;
+    const auto distanceTo = [&](const CrowdEntity* m) {
+        return Distance(m->transform().position(), prop->transform().position());
+    };
+    for (const Ref<CrowdEntity>& m : leader->myCrowd) {
+        distances.push_back(distanceTo(m.Get()));
+    }
+    for (const Ref<CrowdEntity>& m : prop->carriers) {
+        distances.push_back(distanceTo(m.Get()));
+    }
+    std::sort(distances.begin(), distances.end());
+    float farthestCarrier = 0.0f;
+    for (const Ref<CrowdEntity>& c : prop->carriers) {
+        farthestCarrier = std::max(farthestCarrier, distanceTo(c.Get()));
+    }
+    ASSERT_GE(distances.size(), 5u);
+    EXPECT_LE(farthestCarrier, distances[2]);
+
+    // They walk in and lift it; the prop then trails the walking leader.
+    ASSERT_TRUE(level.RunUntil(3.0f, [&] {
+        Steer(level.context, {0, 1});
+        return prop->beingCarried;
+    }));
+    EXPECT_EQ(prop->owner.Get(), leader);
+    EXPECT_EQ(level.PlayCount("PickUp"), 1u);
+
+    // Into the throw zone, then stand still at its edge.
+    ASSERT_TRUE(level.RunUntil(5.0f, [&] {
+        Steer(level.context, {0, 1});
+        return leader->transform().position().z > 10.5f;
+    }));
+    Release(level.context);
+    ASSERT_TRUE(level.RunUntil(3.0f, [&] { return prop->throwingObject; }));
+    EXPECT_TRUE(leader->carriedObjects.empty());
+    EXPECT_EQ(level.PlayCount("Throw"), 0u);  // played at the launch, after squash and stretch
+    ASSERT_TRUE(level.RunUntil(1.0f, [&] { return prop->rb->useGravity; }));
+    EXPECT_EQ(level.PlayCount("Throw"), 1u);
+
+    // It flies into the cash-out volume under gravity: pending first, banked after the quiet delay.
+    ASSERT_TRUE(level.RunUntil(4.0f, [&] { return prop->cashedOut; }));
+    EXPECT_LT(HorizontalDistance(prop->transform().position(), pit.anchor->position()), 2.5f);
+    EXPECT_EQ(LootrunManager::playerCashToAdd(), prop->value);
+    EXPECT_EQ(level.Cash(0), 0.0f);
+    ASSERT_TRUE(level.RunUntil(3.0f, [&] { return level.Cash(0) > 0.0f; }));
+    EXPECT_EQ(level.Cash(0), prop->value);
+    EXPECT_EQ(LootrunManager::playerCashToAdd(), 0.0f);
+
+    // The carriers are back in the crowd and the prop has shrunk away.
+    level.RunSeconds(1.5f);
+    EXPECT_EQ(leader->crowdCount(), 5);
+    EXPECT_FALSE(prop->gameObject().activeSelf());
+    EXPECT_EQ(level.Cash(0), prop->value);
+}
+
+TEST(LevelFlow, TwoCrowdsReachingForOnePropOnlyOneCarriesIt) {
+    test::TestLevel level;
+    level.Begin();
+    level.Ground();
+    level.Manager();
+    CrowdLeader* west = level.HumanLeader({-2, 0, 0}, 4);
+    CrowdLeader* east = level.Leader<CrowdLeader>("Rival", {2, 0, 0}, 4);
+    level.manager->leaders.emplace_back(east);
+    CarryObject* prop = level.Prop({0, 0, 0}, 3, 20.0f);
+    level.End();
+    level.AddPlayer(west, 0);
+    level.AddPlayer(east, 1);
+    level.StartLevel();
+    ASSERT_TRUE(level.RunUntil(4.0f, [&] { return prop->beingCarried; }));
+    level.RunSeconds(1.0f);
+
+    ASSERT_EQ(prop->carriers.size(), 3u);
+    const CrowdLeader* carrierLeader = prop->carriers[0]->leader.Get();
+    for (const Ref<CrowdEntity>& c : prop->carriers) {
+        EXPECT_EQ(c->leader.Get(), carrierLeader);
+    }
+    CrowdLeader* winner = carrierLeader == west ? west : east;
+    CrowdLeader* loser = winner == west ? east : west;
+    EXPECT_EQ(prop->owner.Get(), winner);
+    ASSERT_EQ(winner->carriedObjects.size(), 1u);
+    EXPECT_TRUE(loser->carriedObjects.empty());
+    EXPECT_EQ(loser->crowdCount(), 4);
+    EXPECT_EQ(winner->crowdCount(), 1);
+    EXPECT_EQ(winner->trueCount, 4.0f);
+    EXPECT_EQ(loser->trueCount, 4.0f);
+}
+
+}  // namespace
+}  // namespace lr
