@@ -35,7 +35,7 @@ public:
     int shownRows() const { return shownRows_; }
 
     // An empty string when the authored screen can run, else what is missing.
-    std::string ValidationError() const;
+    std::string ValidationError() const override;
 
     // ---- Fields, in declaration order ----
     Ref<ScoreboardElement> firstPlace;

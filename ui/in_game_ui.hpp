@@ -39,7 +39,7 @@ public:
     void UpdateGuyCount();
 
     // An empty string when the authored HUD can run, else what is missing.
-    std::string ValidationError() const;
+    std::string ValidationError() const override;
 
     // ---- Fields, in declaration order ----
     Ref<UiText> timerText;

@@ -25,7 +25,7 @@ public:
     void UpdateScoreboardElement(int idx, const PlayerData& data, bool isEnding);
 
     // An empty string when the authored row can be filled, else what is missing.
-    std::string ValidationError() const;
+    std::string ValidationError() const override;
 
     Ref<UiImage> BG;
     Ref<UiText> cashCount;

@@ -29,7 +29,7 @@ public:
     Color TextColor(int idx) const;
 
     // An empty string when the authored message can be shown, else what is missing.
-    std::string ValidationError() const;
+    std::string ValidationError() const override;
 
     // ---- Fields, in declaration order ----
     Ref<UiText> display;

@@ -2,6 +2,8 @@
 // A behaviour attached to a scene object. The engine calls creation, start (once, before the first
 // step), the per-frame step, the late step and trigger enter/exit; inactive objects and disabled
 // components get no steps.
+#include <string>
+
 #include "platform/core/fields.hpp"
 #include "platform/core/object.hpp"
 
@@ -23,6 +25,10 @@ public:
     virtual const char* TypeName() const = 0;
     // Authored fields, declared once (see fields.hpp).
     virtual void VisitFields(FieldVisitor& /*v*/) {}
+    // A fault of the authored values that field rules cannot express and that would break the
+    // component at run time (a list shorter than what it must index), or an empty string. Level
+    // loading and checking refuse a level whose components report one.
+    virtual std::string ValidationError() const { return {}; }
 
     virtual void Awake() {}       // creation: the object was created or its scene loaded
     virtual void Start() {}       // once, before the component's first step
