@@ -9,6 +9,8 @@ int g_exitCode = 0;
 void RegisterCommands(CLI::App& app) {
     // Front ends add their registration here, one line each.
     RegisterSimCommand(app);
+    RegisterCheckCommand(app);
+    RegisterAuthorCommand(app);
 #ifdef LOOTRUN_HAS_DESKTOP
     RegisterPlayCommand(app);
 #endif

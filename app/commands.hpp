@@ -8,6 +8,8 @@ namespace lr::app {
 void RegisterCommands(CLI::App& app);
 // One per front end, each in its own file.
 void RegisterSimCommand(CLI::App& app);
+void RegisterCheckCommand(CLI::App& app);
+void RegisterAuthorCommand(CLI::App& app);
 void RegisterPlayCommand(CLI::App& app);  // desktop builds only
 
 // Exit code chosen by the subcommand that ran.

@@ -77,14 +77,15 @@ std::string EscapePointer(std::string_view key) {
 
 constexpr size_t kLineWidth = 100;
 
-void Append(const LevelJson& value, int indent, std::string& out) {
+// `column` is where the value starts on its line.
+void Append(const LevelJson& value, int indent, size_t column, std::string& out) {
     const bool container = value.is_object() || value.is_array();
     if (!container || value.empty()) {
         out += value.dump();
         return;
     }
     std::string inline_ = value.dump();
-    if (inline_.size() + static_cast<size_t>(indent) <= kLineWidth) {
+    if (column + inline_.size() <= kLineWidth) {
         out += inline_;
         return;
     }
@@ -96,16 +97,17 @@ void Append(const LevelJson& value, int indent, std::string& out) {
             out += first ? "" : ",\n";
             first = false;
             out += pad;
-            out += LevelJson(key).dump();
+            const std::string quoted = LevelJson(key).dump();
+            out += quoted;
             out += ": ";
-            Append(item, indent + 2, out);
+            Append(item, indent + 2, pad.size() + quoted.size() + 2, out);
         }
     } else {
         for (const auto& item : value) {
             out += first ? "" : ",\n";
             first = false;
             out += pad;
-            Append(item, indent + 2, out);
+            Append(item, indent + 2, pad.size(), out);
         }
     }
     out += '\n';
@@ -125,7 +127,7 @@ std::string JsonPathIndex(const std::string& path, size_t index) {
 
 std::string CanonicalJsonText(const LevelJson& doc) {
     std::string out;
-    Append(doc, 0, out);
+    Append(doc, 0, 0, out);
     out += '\n';
     return out;
 }

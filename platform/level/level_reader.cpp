@@ -9,6 +9,7 @@
 #include "platform/level/level_file.hpp"
 #include "platform/level/level_path_index.hpp"
 #include "platform/level/level_settings.hpp"
+#include "platform/nav/nav_world.hpp"
 #include "platform/render/render_settings.hpp"
 
 namespace lr {
@@ -430,17 +431,20 @@ void LevelReader::Read(const LevelJson& doc, LevelStats& stats) {
     }
     ReadLayers(doc, context_.layers());
 
-    LevelPassThrough& passThrough = context_.Statics<LevelPassThrough>();
-    passThrough.navigation = LevelJson::object();
+    LevelSettings& settings = context_.Statics<LevelSettings>();
+    settings = LevelSettings{};
     if (const LevelJson* nav = Find(doc, "navigation")) {
-        passThrough.navigation = ExpectObject(*nav, "/navigation");
+        JsonFieldReader reader(*nav, "/navigation", context_.layers(), links_, nullptr);
+        settings.navigation.VisitFields(reader);
+        reader.Finish();
+        settings.hasNavigation = true;
     }
     RenderSettings& render = RenderSettings::Of(context_);
     render.skyMaterial.clear();
-    if (const LevelJson* settings = Find(doc, "render")) {
-        ExpectObject(*settings, "/render");
-        CheckKeys(*settings, "/render", {"skyMaterial"});
-        if (const LevelJson* sky = Find(*settings, "skyMaterial")) {
+    if (const LevelJson* renderJson = Find(doc, "render")) {
+        ExpectObject(*renderJson, "/render");
+        CheckKeys(*renderJson, "/render", {"skyMaterial"});
+        if (const LevelJson* sky = Find(*renderJson, "skyMaterial")) {
             render.skyMaterial = ReadString(*sky, "/render/skyMaterial");
         }
     }
@@ -516,7 +520,7 @@ bool LoadLevelText(Context& context, std::string_view text, const std::string& f
     }
 
     const LayerTable savedLayers = context.layers();
-    const LevelPassThrough savedPassThrough = context.Statics<LevelPassThrough>();
+    const LevelSettings savedSettings = context.Statics<LevelSettings>();
     const std::string savedSky = RenderSettings::Of(context).skyMaterial;
     if (options.editMode) {
         context.scene().SetEditMode(true);
@@ -536,11 +540,18 @@ bool LoadLevelText(Context& context, std::string_view text, const std::string& f
             context.scene().EndLoad();
         }
         context.layers() = savedLayers;
-        context.Statics<LevelPassThrough>() = savedPassThrough;
+        context.Statics<LevelSettings>() = savedSettings;
         RenderSettings::Of(context).skyMaterial = savedSky;
         return false;
     }
     context.scene().EndLoad();
+    const LevelSettings& settings = context.Statics<LevelSettings>();
+    if (settings.hasNavigation && !context.scene().IsEditMode()) {
+        // Play loads bake the level's navigation mesh from its static walkable boxes.
+        NavWorld& nav = NavWorld::Of(context);
+        nav.settings = settings.navigation;
+        nav.BakeFromScene();
+    }
     if (stats != nullptr) {
         *stats = local;
     }

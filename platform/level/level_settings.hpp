@@ -1,12 +1,13 @@
 #pragma once
-// Scene-wide sections of the loaded level that no engine service holds yet: kept as the file had
-// them so a save writes them back unchanged.
-#include "platform/level/level_json.hpp"
+// Scene-wide settings a level file authors besides its objects: the navigation bake settings
+// (a scene without them bakes no navigation mesh). Render settings live in RenderSettings.
+#include "platform/nav/nav_types.hpp"
 
 namespace lr {
 
-struct LevelPassThrough {
-    LevelJson navigation = LevelJson::object();
+struct LevelSettings {
+    bool hasNavigation = false;
+    NavBakeSettings navigation;
 };
 
 }  // namespace lr

@@ -104,7 +104,13 @@ LevelJson LevelWriter::Header() {
     doc["version"] = 1;
     doc["layers"] = std::move(layers);
     doc["ignoredCollisions"] = std::move(ignored);
-    doc["navigation"] = context_.Statics<LevelPassThrough>().navigation;
+    LevelSettings& settings = context_.Statics<LevelSettings>();
+    if (settings.hasNavigation) {
+        LevelJson nav;
+        JsonFieldWriter writer(nav, layers_, lookup_, nullptr, false, "navigation settings");
+        settings.navigation.VisitFields(writer);
+        doc["navigation"] = std::move(nav);
+    }
     LevelJson render = LevelJson::object();
     render["skyMaterial"] = RenderSettings::Of(context_).skyMaterial;
     doc["render"] = std::move(render);

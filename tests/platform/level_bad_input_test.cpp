@@ -17,7 +17,7 @@ LevelJson ValidLevel() {
     return LevelJson::parse(R"({
       "format": "lootrun-level", "version": 1,
       "layers": [[0, "Default"], [8, "Walkable"]], "ignoredCollisions": [],
-      "navigation": {}, "render": {"skyMaterial": ""},
+      "navigation": {"agentRadius": 0.4}, "render": {"skyMaterial": ""},
       "templates": [{"name": "Crate", "components": {"Everything": {"rows": 2}}}],
       "objects": [
         {"name": "Ground", "layer": "Walkable",
@@ -98,6 +98,8 @@ const FieldCase kFieldCases[] = {
      "not positive"},
     {"float out of range", "/objects/0/components/Everything/offset", "[1e39, 0, 0]", "out of range",
      "/objects/0/components/Everything/offset/0"},
+    {"bad navigation setting", "/navigation/cellSize", "0", "not positive"},
+    {"unknown navigation setting", "/navigation/speed", "1", "unknown field \"speed\""},
     {"unknown layer", "/objects/0/layer", "\"Lava\"", "unknown layer"},
     {"name with a slash", "/objects/0/name", "\"a/b\"", "contains \"/\""},
     {"unknown template override", "/objects/1/components/Missing", "{}", "no component \"Missing\""},

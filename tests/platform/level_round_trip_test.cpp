@@ -3,6 +3,7 @@
 
 #include "platform/core/context.hpp"
 #include "platform/level/level_file.hpp"
+#include "platform/level/level_settings.hpp"
 #include "platform/render/render_settings.hpp"
 #include "tests/platform/level_test_components.hpp"
 
@@ -20,6 +21,8 @@ void BuildScene(Context& ctx) {
     ctx.layers().SetName(9, "Crowd_0");
     ctx.layers().SetCollides(9, 9, false);
     RenderSettings::Of(ctx).skyMaterial = "Sky_Day";
+    ctx.Statics<LevelSettings>().hasNavigation = true;
+    ctx.Statics<LevelSettings>().navigation.agentRadius = 0.3f;
 
     std::shared_ptr<GameObject> crate = scene.CreatePrototype("Crate");
     auto* everything = crate->AddComponent<Everything>();
@@ -120,6 +123,8 @@ TEST_F(LevelRoundTrip, LoadedValuesMatchTheBuiltScene) {
     EXPECT_FALSE(ctx.layers().Collides(9, 9));
     EXPECT_TRUE(ctx.layers().Collides(8, 9));
     EXPECT_EQ(RenderSettings::Of(ctx).skyMaterial, "Sky_Day");
+    EXPECT_TRUE(ctx.Statics<LevelSettings>().hasNavigation);
+    EXPECT_FLOAT_EQ(ctx.Statics<LevelSettings>().navigation.agentRadius, 0.3f);
 
     // Instance values: overrides applied, template values kept, references inside the copy.
     auto* fa = a->GetComponent<Everything>();

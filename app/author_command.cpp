@@ -1,0 +1,214 @@
+// lootrun author: the level editor's buttons on the command line. Loads a level in edit mode (no
+// creation steps run), runs an authoring command on one object's component (or changes an
+// authored value, re-running the generation that depends on it) and saves the level atomically.
+// Nothing is written when anything fails.
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/commands.hpp"
+#include "platform/core/context.hpp"
+#include "platform/level/authoring.hpp"
+#include "platform/level/field_edit.hpp"
+#include "platform/level/level_file.hpp"
+#include "support/game_components.hpp"
+
+namespace lr::app {
+
+namespace {
+
+struct AuthorOptions {
+    std::string level;
+    std::string object;
+    std::string command;
+    std::vector<std::string> args;
+    std::string component;  // the component type to run on, when several offer the command
+};
+
+void EchoLog(Context& context) {
+    for (const LogLine& line : context.log().Lines()) {
+        std::fprintf(line.level == LogLevel::Error ? stderr : stdout, "%s\n", line.text.c_str());
+    }
+    context.log().Clear();
+}
+
+// The component of `obj` that offers `command`: of the given type, or the only one offering it.
+Component* FindCommandTarget(GameObject& obj, const AuthorOptions& o, const AuthoringCommand*& found,
+                             std::string& error) {
+    const AuthoringRegistry& registry = AuthoringRegistry::Global();
+    Component* target = nullptr;
+    std::vector<std::string> offered;
+    for (const auto& c : obj.components()) {
+        if (!c->IsAlive() || (!o.component.empty() && o.component != c->TypeName())) {
+            continue;
+        }
+        for (const std::string& name : registry.CommandsOf(c->TypeName())) {
+            offered.push_back(fmt::format("{}.{}", c->TypeName(), name));
+        }
+        if (const AuthoringCommand* cmd = registry.Find(c->TypeName(), o.command);
+            cmd != nullptr && target == nullptr) {
+            target = c.get();
+            found = cmd;
+        }
+    }
+    if (target == nullptr) {
+        std::string list;
+        for (const std::string& name : offered) {
+            list += list.empty() ? "" : ", ";
+            list += name;
+        }
+        error = fmt::format("{}: \"{}\" has no component{} with the command {} (it offers: {})", o.level,
+                            o.object, o.component.empty() ? "" : " " + o.component, o.command,
+                            list.empty() ? "none" : list);
+    }
+    return target;
+}
+
+bool RunCommand(Context& context, Component& component, const AuthoringCommand& command,
+                const AuthorOptions& o, std::string& error) {
+    AuthoringContext actx(context);
+    const bool ok = command.run(component, actx);
+    if (!ok || actx.failed()) {
+        error = fmt::format("{}: {} on \"{}\" failed: {}", o.level, command.name, o.object,
+                            actx.error().empty() ? "the command reported no reason" : actx.error());
+        return false;
+    }
+    return true;
+}
+
+// `set COMPONENT.FIELD VALUE`: change the value, then re-run what the editor re-runs on it.
+bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, std::string& error) {
+    if (o.args.size() != 2) {
+        error = "lootrun author: set takes COMPONENT.FIELD VALUE";
+        return false;
+    }
+    const std::string& target = o.args[0];
+    const size_t dot = target.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size()) {
+        error = fmt::format("lootrun author: \"{}\" is not COMPONENT.FIELD", target);
+        return false;
+    }
+    const std::string type = target.substr(0, dot);
+    const std::string field = target.substr(dot + 1);
+    Component* component = nullptr;
+    for (const auto& c : obj.components()) {
+        if (c->IsAlive() && type == c->TypeName()) {
+            component = c.get();
+            break;
+        }
+    }
+    if (component == nullptr) {
+        error = fmt::format("{}: \"{}\" has no component {}", o.level, o.object, type);
+        return false;
+    }
+    if (!SetAuthoredField(context, *component, field, o.args[1], error)) {
+        error = fmt::format("{}: \"{}\": {}", o.level, o.object, error);
+        return false;
+    }
+    for (const std::string& name : AuthoringRegistry::Global().RerunsFor(type, field)) {
+        const AuthoringCommand* command = AuthoringRegistry::Global().Find(type, name);
+        if (command != nullptr && !RunCommand(context, *component, *command, o, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunAuthor(const AuthorOptions& o) {
+    RegisterGameComponents();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.level, ec)) {
+        std::fprintf(stderr, "%s: no such level file\n", o.level.c_str());
+        return 2;
+    }
+    Context context;
+    std::string error;
+    LevelStats before;
+    if (!LoadLevelFile(context, o.level, error, LevelLoadOptions{.editMode = true}, &before)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    GameObject* obj = context.scene().FindByPath(o.object);
+    if (obj == nullptr) {
+        std::fprintf(stderr, "%s: no object at the path \"%s\"\n", o.level.c_str(), o.object.c_str());
+        return 2;
+    }
+    bool ok = false;
+    if (o.command == "set") {
+        ok = RunSet(context, *obj, o, error);
+    } else if (!o.args.empty()) {
+        error = fmt::format("lootrun author: {} takes no arguments", o.command);
+    } else {
+        const AuthoringCommand* command = nullptr;
+        if (Component* target = FindCommandTarget(*obj, o, command, error)) {
+            ok = RunCommand(context, *target, *command, o, error);
+        }
+    }
+    EchoLog(context);
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::string text;
+    if (!SaveLevelText(context, text, error)) {
+        std::fprintf(stderr, "%s: %s\n", o.level.c_str(), error.c_str());
+        return 1;
+    }
+    // Never write a level that would not load again.
+    Context verify;
+    LevelStats after;
+    if (!LoadLevelText(verify, text, o.level, error, LevelLoadOptions{.editMode = true}, &after)) {
+        std::fprintf(stderr, "%s: the result would not load again, nothing written: %s\n", o.level.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    if (!WriteFileAtomically(o.level, text, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %s on \"%s\": saved, %zu objects, %zu components, %zu templates\n", o.level.c_str(),
+                o.command.c_str(), o.object.c_str(), after.objects, after.components, after.templates);
+    return 0;
+}
+
+}  // namespace
+
+void RegisterAuthorCommand(CLI::App& app) {
+    // The help text lists the registered commands.
+    RegisterGameComponents();
+    auto o = std::make_shared<AuthorOptions>();
+    CLI::App* author = app.add_subcommand(
+        "author",
+        "Run an authoring command on a level object's component and save the level (atomically; nothing "
+        "is written on failure)");
+    author->add_option("LEVEL", o->level, "The scene file to change (for example levels/game.json)")
+        ->required();
+    author->add_option("OBJECT", o->object, "Path of the object: names from the scene root joined by \"/\"")
+        ->required();
+    author
+        ->add_option("COMMAND", o->command,
+                     "UpdateCity, UpdateLayer, UpdateBlock, UpdateGrid, ChangeVisual, "
+                     "UpdateNavigationObstacle, ... or "
+                     "set")
+        ->required();
+    author->add_option(
+        "ARGS", o->args,
+        "For set: COMPONENT.FIELD VALUE (VALUE in the level file's JSON notation; a bare word is a "
+        "string). Changing a row or column count re-runs the generation");
+    author->add_option(
+        "--component", o->component,
+        "Component type to run the command on, when several components of the object offer it");
+    author->footer([] {
+        std::string text = "Registered commands:";
+        for (const std::string& name : AuthoringRegistry::Global().AllCommands()) {
+            text += "\n  " + name;
+        }
+        return text;
+    });
+    author->callback([o] { SetExitCode(RunAuthor(*o)); });
+}
+
+}  // namespace lr::app

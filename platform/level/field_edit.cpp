@@ -1,0 +1,85 @@
+#include "platform/level/field_edit.hpp"
+
+#include <fmt/format.h>
+
+#include "platform/core/context.hpp"
+#include "platform/core/field_tape.hpp"
+#include "platform/level/json_field_reader.hpp"
+#include "platform/level/level_path_index.hpp"
+
+namespace lr {
+
+bool SetAuthoredField(Context& context, Component& component, std::string_view field,
+                      const std::string& jsonValue, std::string& error) {
+    error.clear();
+    LevelJson value;
+    try {
+        value = LevelJson::parse(jsonValue);
+    } catch (const LevelJson::parse_error&) {
+        value = jsonValue;
+    }
+    if (value.is_string()) {
+        // The value is written back into the level file, which must stay valid UTF-8.
+        try {
+            (void)value.dump();
+        } catch (const LevelJson::exception&) {
+            error = fmt::format("{}.{}: the value is not valid UTF-8", component.TypeName(), field);
+            return false;
+        }
+    }
+    LevelJson fields = LevelJson::object();
+    fields[std::string(field)] = value;
+    const std::string where = fmt::format("{}.{}", component.TypeName(), field);
+
+    // Keep the old values, so a fault found while linking leaves the component as it was.
+    FieldTape before;
+    TapeRecorder recorder(before);
+    component.VisitFields(recorder);
+    const bool wasEnabled = component.enabled;
+    try {
+        PendingLinks links;
+        JsonFieldReader reader(fields, "", context.layers(), links, nullptr);
+        if (field == "enabled") {
+            component.enabled = ReadBool(value, "/enabled");
+            reader.MarkUsed("enabled");
+        }
+        component.VisitFields(reader);
+        reader.Finish();
+        LevelPathIndex scene;
+        if (!links.references.empty()) {
+            for (GameObject* root : context.scene().Roots()) {
+                scene.AddTree(*root, root->name);
+            }
+        }
+        for (const PendingTemplate& t : links.templates) {
+            const TemplateRef found = context.scene().FindTemplate(t.name);
+            if (!found) {
+                throw LevelError(t.jsonPath, fmt::format("missing template \"{}\"", t.name));
+            }
+            *t.ref = found;
+        }
+        for (PendingReference& r : links.references) {
+            GameObject* target = scene.Find(r.path);
+            if (target == nullptr) {
+                throw LevelError(r.jsonPath, fmt::format("reference \"{}\" points nowhere", r.path));
+            }
+            if (!r.slot.assign(r.slot.ref, target)) {
+                throw LevelError(r.jsonPath, fmt::format("reference \"{}\" points at an object without a {}",
+                                                         r.path, r.slot.typeName));
+            }
+        }
+    } catch (const LevelError& e) {
+        error = fmt::format("{}: {}", where, e.what());
+    } catch (const std::exception& e) {
+        error = fmt::format("{}: {}", where, e.what());
+    }
+    if (!error.empty()) {
+        TapePlayer restore(before, nullptr);
+        component.VisitFields(restore);
+        component.enabled = wasEnabled;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lr
