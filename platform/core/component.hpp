@@ -26,8 +26,9 @@ public:
     // Authored fields, declared once (see fields.hpp).
     virtual void VisitFields(FieldVisitor& /*v*/) {}
     // A fault of the authored values that field rules cannot express and that would break the
-    // component at run time (a list shorter than what it must index), or an empty string. Level
-    // loading and checking refuse a level whose components report one.
+    // component at run time (a list shorter than what it must index), or an empty string. Meant for
+    // the level loader and checker to ask of every component once its fields are read; a level
+    // whose components report one is not playable.
     virtual std::string ValidationError() const { return {}; }
 
     virtual void Awake() {}       // creation: the object was created or its scene loaded

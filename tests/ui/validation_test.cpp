@@ -1,5 +1,5 @@
 // Authored interface data that would make the game read outside a list is reported through the
-// components' validation, which level loading asks of every component.
+// components' validation, for the level loader and checker to ask of every component.
 #include <gtest/gtest.h>
 
 #include <functional>
