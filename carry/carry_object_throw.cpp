@@ -158,7 +158,8 @@ void CarryObject::ShrinkAway() {
         LootrunManager::AddCashValue(value, player);
     }
     MatchTrace& trace = MatchTrace::Of(context());
-    if (player >= 0) {
+    // Standings count the props that paid: none after the level's end.
+    if (player >= 0 && LootrunManager::levelInProgress()) {
         trace.Tally(player).propsCashedOut += 1;
     }
     trace.Event("cashOut", {{"player", player}, {"value", value}, {"carriers", carriersRequired}});

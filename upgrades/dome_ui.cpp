@@ -51,7 +51,7 @@ void DomeUI::PopOut() {
                popTween_);
 }
 
-void DomeUI::LateUpdate() {
+void DomeUI::Update() {
     FollowAnchor();
 }
 

@@ -15,7 +15,7 @@ class DomeUI final : public Component {
 public:
     void VisitFields(FieldVisitor& v) override;
     // Keeps the label over its dome once it belongs to one.
-    void LateUpdate() override;
+    void Update() override;
 
     // Binds the label to zone, shows the zone's price ("$120") and plays the appear animation.
     void UpdateDomeUI(PurchaseZone* zone);

@@ -188,6 +188,20 @@ TEST_F(PitDeliveryTest, CashOutCreditsTheOwnerOnceAndShrinksAway) {
     EXPECT_EQ(level.Cash(1), prop->value);
 }
 
+TEST_F(PitDeliveryTest, PropDestroyedMidThrowEndsItsThrowQuietly) {
+    CarryObject* prop = props[0];
+    MakeCarried(prop, human);
+    prop->LocateHole(pit.anchor->position(), 4.0f);
+    prop->Throw();
+    level.context.RunFrames(3);
+    const size_t running = level.context.tweens().RunningCount();
+    ASSERT_GE(running, 1u);
+    level.scene().DestroyImmediate(&prop->gameObject());
+    level.RunSeconds(1.0f);
+    EXPECT_LT(level.context.tweens().RunningCount(), running);
+    EXPECT_EQ(level.PlayCount("Throw"), 0u);
+}
+
 TEST_F(PitDeliveryTest, PropNeverLiftedCreditsNothing) {
     CarryObject* prop = props[1];
     pit.cashOut->Entered(prop->gameObject());

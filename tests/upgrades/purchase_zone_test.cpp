@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "carry/test_level.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "support/cash_text.hpp"
@@ -171,6 +173,18 @@ TEST_F(PurchaseZoneTest, RingFillsOverTheRechargeAndAStandingLeaderKeepsTheDomeA
     EXPECT_EQ(zone->availableGuys.size(), 3u);
 }
 
+TEST_F(PurchaseZoneTest, ALeaderDestroyedInsideDoesNotHoldTheDomeAway) {
+    Build(Upgrade::Guys);
+    level.SetCash(1, zone->MyPrice());
+    Place(ai1, {0, 0, 0});
+    ASSERT_FALSE(zone->active);
+    // Gone without ever leaving the volume: it no longer stands in the zone.
+    level.scene().DestroyImmediate(&ai1->gameObject());
+    level.RunSeconds(zone->timerMax + 0.5f);
+    EXPECT_TRUE(zone->inRange.empty());
+    EXPECT_TRUE(zone->active);
+}
+
 TEST_F(PurchaseZoneTest, ShellFadesOutAndGrowsAfterAPurchase) {
     Build(Upgrade::Guys);
     const Color original = zone->originalColor;
@@ -218,6 +232,27 @@ TEST(DomeLabel, TakenFromThePoolPopsInAndOutWithItsDome) {
     level.RunSeconds(zone->fadeTime + 0.1f);
     EXPECT_TRUE(ApproxEqual(label->transform().localScale(), {0, 0, 0}));  // popped out
     EXPECT_EQ(zone->domeUi.Get(), label);                                  // kept for the zone's life
+}
+
+TEST(DomeLabel, FollowsTheDomeOnScreen) {
+    test::TestLevel level;
+    level.Begin();
+    level.Manager();
+    level.Pool();
+    GameObject* camObj = level.scene().CreateObject("Camera");
+    camObj->transform().SetPosition({0, 15, -12});
+    camObj->transform().SetRotation(Quat::LookRotation({0, -15, 12}));
+    Camera* camera = camObj->AddComponent<Camera>();
+    PurchaseZone* zone = level.Dome({3, 0, 2}, Upgrade::Guys);
+    level.End();
+    level.context.RunFrames(2);
+    const DomeUI* label = zone->domeUi.Get();
+    ASSERT_NE(label, nullptr);
+    const Canvas* canvas = label->transform().parent()->gameObject().GetComponent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    const Vec3 screen = camera->WorldToScreenPoint(zone->overheadAnchor->position());
+    const Vec3 expected = canvas->ScreenToCanvas(screen, {camera->screenWidth, camera->screenHeight});
+    EXPECT_TRUE(ApproxEqual(label->transform().localPosition(), expected));
 }
 
 TEST(DomeLabel, ShowsWholePricesWithoutDecimals) {
