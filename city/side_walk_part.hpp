@@ -18,8 +18,5 @@ enum class SideWalkPart : int32_t {
     Pit = 7,           // inside the ring around a pit
 };
 
-}  // namespace lr
-
-namespace lr {
 LR_ENUM_NAMES(SideWalkPart, "Center", "Edge", "Corner", "Road", "Crossing", "Bare", "Construction", "Pit");
 }  // namespace lr

@@ -250,6 +250,41 @@ TEST_F(CityBlockTest, FaultyBlocksAreRefusedAndChangeNothing) {
     }
 }
 
+// The rings hold whatever the block's size: count the pieces of every block from 5 x 5 to 12 x 12.
+TEST(TileRules, RingsHoldForEverySize) {
+    Random random(3);
+    for (int R = 5; R <= 12; ++R) {
+        for (int C = 5; C <= 12; ++C) {
+            SCOPED_TRACE(std::to_string(R) + " x " + std::to_string(C));
+            for (const bool isPit : {false, true}) {
+                int counts[8] = {};
+                for (int r = 0; r < R; ++r) {
+                    for (int c = 0; c < C; ++c) {
+                        const TileChoice t = ChooseTile(r, c, R, C, isPit, random);
+                        ++counts[static_cast<int>(t.part)];
+                        EXPECT_GE(t.rotationIdx, 0);
+                        EXPECT_LT(t.rotationIdx, 4);
+                    }
+                }
+                EXPECT_EQ(counts[static_cast<int>(P::Bare)], 4);
+                EXPECT_EQ(counts[static_cast<int>(P::Corner)], 4);
+                EXPECT_EQ(counts[static_cast<int>(P::Crossing)], 8);
+                EXPECT_EQ(counts[static_cast<int>(P::Road)], 2 * (R - 4) + 2 * (C - 4));
+                if (!isPit) {
+                    EXPECT_EQ(counts[static_cast<int>(P::Edge)], 2 * (R - 4) + 2 * (C - 4));
+                    EXPECT_EQ(counts[static_cast<int>(P::Center)], (R - 4) * (C - 4));
+                } else if (R >= 7 && C >= 7) {
+                    const int ring = 2 * (R - 6) + 2 * (C - 6);
+                    EXPECT_EQ(counts[static_cast<int>(P::Pit)], (R - 6) * (C - 6));
+                    EXPECT_EQ(counts[static_cast<int>(P::Center)], 4);
+                    EXPECT_EQ(counts[static_cast<int>(P::Edge)] + counts[static_cast<int>(P::Construction)],
+                              2 * (R - 4) + 2 * (C - 4) + ring);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CityBlockTest, ZeroRowsMakeNothing) {
     CityBlock* block = test::MakeBlock(scene, tile, 0, 5, false);
     std::string error;
