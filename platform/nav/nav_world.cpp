@@ -22,7 +22,8 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // A transform this far from where the agent last put it was moved by someone else: follow it.
 constexpr float kMovedAwaySqr = 1.0e-6f;
-// Agents wider than this still walk, but avoid each other as if this wide.
+// Least radius the crowd is made for: wider agents count as this wide when avoiding each other,
+// and an agent is still set on the mesh from twice this far away.
 constexpr float kMinCrowdRadius = 2.0f;
 
 float YawDegrees(const Vec3& v) {

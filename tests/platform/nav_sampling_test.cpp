@@ -113,5 +113,35 @@ TEST(NavSample, BlockerLeavesAHoleWidenedByTheAgentRadius) {
     EXPECT_FALSE(s.world.SamplePosition({0, 3.1f, 0}, 0.5f, kNavAllAreas, out)) << "the roof is not ground";
 }
 
+TEST(NavPath, CornersFromStartToEndOrNothing) {
+    NavScene s;
+    ASSERT_TRUE(s.BakeFloor({}, {FlatBox({0, 1.5f, 0}, {2, 3, 12})}));
+    const struct {
+        Vec3 from;
+        Vec3 to;
+        bool found;
+        size_t minCorners;
+    } cases[] = {
+        {{-8, 0, 0}, {8, 0, 0}, true, 4},    // around the building: start, two corners, end
+        {{-8, 0, 8}, {8, 0, 8}, true, 2},    // clear line past its end
+        {{-8, 0, 60}, {8, 0, 0}, false, 0},  // start far off the mesh
+        {{-8, 0, 0}, {8, 0, 60}, false, 0},  // end far off the mesh
+    };
+    for (const auto& c : cases) {
+        std::vector<Vec3> corners{{1, 2, 3}};
+        NavPathStatus status = NavPathStatus::PathComplete;
+        EXPECT_EQ(s.world.CalculatePath(c.from, c.to, corners, &status), c.found);
+        if (!c.found) {
+            EXPECT_TRUE(corners.empty());
+            EXPECT_EQ(status, NavPathStatus::PathInvalid);
+            continue;
+        }
+        EXPECT_EQ(status, NavPathStatus::PathComplete);
+        ASSERT_GE(corners.size(), c.minCorners);
+        EXPECT_LT(HorizontalDistance(corners.front(), c.from), 0.05f);
+        EXPECT_LT(HorizontalDistance(corners.back(), c.to), 0.05f);
+    }
+}
+
 }  // namespace
 }  // namespace lr::test
