@@ -93,8 +93,8 @@ void EndingSequence::InitEndingSequence() {
         }
     }
     for (size_t i = others; i < scoreBoard.size(); ++i) {
-        if (scoreBoard[i]) {
-            scoreBoard[i]->gameObject().SetActive(false);
+        if (ScoreboardElement* row = scoreBoard[i].Get()) {
+            row->gameObject().SetActive(false);
         }
     }
     if (!standings.empty()) {
@@ -107,15 +107,19 @@ void EndingSequence::InitEndingSequence() {
 
     auto& fade = context().tweens().Value(0.0f, 1.0f, fadeInTime);
     fade.setOnUpdate([self = Ref<EndingSequence>(this)](float t) {
-        if (self && self->BG) {
+        EndingSequence* me = self.Get();
+        if (me == nullptr) {
+            return;
+        }
+        if (UiImage* bg = me->BG.Get()) {
             const float c = Clamp01(t);
-            const Color& to = self->ogColor_bg;
-            self->BG->color = Color{to.r * c, to.g * c, to.b * c, to.a * c};
+            const Color& to = me->ogColor_bg;
+            bg->color = Color{to.r * c, to.g * c, to.b * c, to.a * c};
         }
     });
     fade.setOnComplete([self = Ref<EndingSequence>(this)] {
-        if (self) {
-            self->SlideInScoreBoard();
+        if (auto* me = self.Get()) {
+            me->SlideInScoreBoard();
         }
     });
 }
@@ -135,8 +139,8 @@ void EndingSequence::SlideInScoreBoard() {
     const float share = slideInTime / static_cast<float>(shownRows_);
     auto& slide = context().tweens().MoveLocal(element->gameObject(), originalPositions[row], share);
     slide.setOnComplete([self = Ref<EndingSequence>(this)] {
-        if (self) {
-            self->SlideInComplete();
+        if (auto* me = self.Get()) {
+            me->SlideInComplete();
         }
     });
 }
@@ -155,13 +159,13 @@ template <typename Fn>
 void EndingSequence::PopIn(float duration, Fn apply, void (EndingSequence::*next)()) {
     auto& tween = context().tweens().Value(0.0f, 1.0f, duration);
     tween.setOnUpdate([self = Ref<EndingSequence>(this), apply](float t) {
-        if (self) {
-            apply(*self, self->popInCurve.Evaluate(t));
+        if (auto* me = self.Get()) {
+            apply(*me, me->popInCurve.Evaluate(t));
         }
     });
     tween.setOnComplete([self = Ref<EndingSequence>(this), next] {
-        if (self) {
-            ((*self).*next)();
+        if (auto* me = self.Get()) {
+            ((*me).*next)();
         }
     });
 }
@@ -170,8 +174,8 @@ void EndingSequence::PopInFirstPlace() {
     PopIn(
         popInTime_firstPlace,
         [](EndingSequence& s, float k) {
-            if (s.firstPlace) {
-                s.firstPlace->transform().SetLocalScale(s.ogScale_firstPlace * k);
+            if (auto* w = s.firstPlace.Get()) {
+                w->transform().SetLocalScale(s.ogScale_firstPlace * k);
             }
         },
         &EndingSequence::PopInText);
@@ -181,8 +185,8 @@ void EndingSequence::PopInText() {
     PopIn(
         popInTime_text,
         [](EndingSequence& s, float k) {
-            if (s.resultText) {
-                s.resultText->transform().SetLocalScale(s.ogScale_resultText * k);
+            if (auto* w = s.resultText.Get()) {
+                w->transform().SetLocalScale(s.ogScale_resultText * k);
             }
         },
         &EndingSequence::PopInButton);
@@ -192,8 +196,8 @@ void EndingSequence::PopInButton() {
     PopIn(
         popInTime_button,
         [](EndingSequence& s, float k) {
-            if (s.resetButton) {
-                s.resetButton->transform().SetLocalScale(s.ogScale_button * k);
+            if (auto* w = s.resetButton.Get()) {
+                w->transform().SetLocalScale(s.ogScale_button * k);
             }
         },
         &EndingSequence::EnableReset);

@@ -146,13 +146,13 @@ void InGameUI::AddCash() {
 
     auto& tween = context().tweens().Value(0.0f, 1.0f, pulseTime);
     tween.setOnUpdate([self = Ref<InGameUI>(this)](float t) {
-        if (self) {
-            self->AddUpdate(t);
+        if (auto* me = self.Get()) {
+            me->AddUpdate(t);
         }
     });
     tween.setOnCompleteObject([self = Ref<InGameUI>(this)](Object*) {
-        if (self) {
-            self->addedCashActive = true;
+        if (auto* me = self.Get()) {
+            me->addedCashActive = true;
         }
     });
     setTweenId(tween, cashTween);
@@ -187,13 +187,13 @@ void InGameUI::UpdateCashCount() {
 
     auto& tween = context().tweens().Value(0.0f, 1.0f, pulseTime);
     tween.setOnUpdate([self = Ref<InGameUI>(this)](float t) {
-        if (self) {
-            self->CashUpdate(t);
+        if (auto* me = self.Get()) {
+            me->CashUpdate(t);
         }
     });
     tween.setOnComplete([self = Ref<InGameUI>(this)] {
-        if (self) {
-            self->CashComplete();
+        if (auto* me = self.Get()) {
+            me->CashComplete();
         }
     });
     setTweenId(tween, cashTween);
@@ -206,7 +206,8 @@ void InGameUI::CashUpdate(float t) {
         counter->transform().SetLocalScale(Uniform(PulseScale(t)));
     }
     if (UiText* label = addedCash.Get()) {
-        const Vec3 target = addCashToAnchor ? addCashToAnchor->localPosition() : addCashOriginalPosition;
+        const Transform* anchor = addCashToAnchor.Get();
+        const Vec3 target = anchor != nullptr ? anchor->localPosition() : addCashOriginalPosition;
         label->transform().SetLocalPosition(addCashOriginalPosition + (target - addCashOriginalPosition) * c);
         label->transform().SetLocalScale(Uniform(1.0f - c));
     }
@@ -226,13 +227,13 @@ void InGameUI::UpdateGuyCount() {
 
     auto& tween = context().tweens().Value(0.0f, 1.0f, pulseTime);
     tween.setOnUpdate([self = Ref<InGameUI>(this)](float t) {
-        if (self) {
-            self->GuyUpdate(t);
+        if (auto* me = self.Get()) {
+            me->GuyUpdate(t);
         }
     });
     tween.setOnComplete([self = Ref<InGameUI>(this)] {
-        if (self) {
-            self->GuyComplete();
+        if (auto* me = self.Get()) {
+            me->GuyComplete();
         }
     });
     setTweenId(tween, guyTween);

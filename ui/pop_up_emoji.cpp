@@ -32,8 +32,8 @@ void PopUpEmoji::PopInEmoji() {
     emojiTween.Cancel();
     auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
     tween.setOnUpdate([self = Ref<PopUpEmoji>(this)](float t) {
-        if (self) {
-            self->ScaleTo(self->popInCurve.Evaluate(t));
+        if (auto* me = self.Get()) {
+            me->ScaleTo(me->popInCurve.Evaluate(t));
         }
     });
     setTweenId(tween, emojiTween);
@@ -43,8 +43,8 @@ void PopUpEmoji::PopOutEmoji() {
     emojiTween.Cancel();
     auto& tween = context().tweens().Value(0.0f, 1.0f, popOutTime);
     tween.setOnUpdate([self = Ref<PopUpEmoji>(this)](float t) {
-        if (self) {
-            self->ScaleTo(self->popInCurve.Evaluate(1.0f - t));
+        if (auto* me = self.Get()) {
+            me->ScaleTo(me->popInCurve.Evaluate(1.0f - t));
         }
     });
     setTweenId(tween, emojiTween);

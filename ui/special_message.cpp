@@ -112,13 +112,14 @@ Color SpecialMessage::TextColor(int idx) const {
         return colors[static_cast<size_t>(idx)];
     }
     // A level authored without its colour keeps the text's current colour.
-    return display ? display->color : Color{1.0f, 1.0f, 1.0f, 1.0f};
+    const UiText* text = display.Get();
+    return text != nullptr ? text->color : Color{1.0f, 1.0f, 1.0f, 1.0f};
 }
 
 void SpecialMessage::PopInMessage(float score) {
     for (const Ref<PopUpEmoji>& e : activeEmojis) {
-        if (e) {
-            e->HideEmoji();
+        if (PopUpEmoji* emoji = e.Get()) {
+            emoji->HideEmoji();
         }
     }
     spawningEmojis = false;
@@ -139,13 +140,13 @@ void SpecialMessage::PopInMessage(float score) {
     messageTween.Cancel();
     auto& tween = context().tweens().Value(0.0f, 1.0f, appearTime);
     tween.setOnUpdate([self = Ref<SpecialMessage>(this)](float t) {
-        if (self) {
-            self->AppearUpdate(t);
+        if (auto* me = self.Get()) {
+            me->AppearUpdate(t);
         }
     });
     tween.setOnComplete([self = Ref<SpecialMessage>(this)] {
-        if (self) {
-            self->AppearComplete();
+        if (auto* me = self.Get()) {
+            me->AppearComplete();
         }
     });
     setTweenId(tween, messageTween);
@@ -158,8 +159,8 @@ void SpecialMessage::AppearUpdate(float t) {
 void SpecialMessage::AppearComplete() {
     spawningEmojis = true;
     After(*this, lingerTime, [self = Ref<SpecialMessage>(this)](Object*) {
-        if (self) {
-            self->EndLinger();
+        if (auto* me = self.Get()) {
+            me->EndLinger();
         }
     });
 }
@@ -170,19 +171,19 @@ void SpecialMessage::EndLinger() {
     }
     playedSound = false;
     for (const Ref<PopUpEmoji>& e : activeEmojis) {
-        if (e) {
-            e->PopOutEmoji();
+        if (PopUpEmoji* emoji = e.Get()) {
+            emoji->PopOutEmoji();
         }
     }
     auto& tween = context().tweens().Value(0.0f, 1.0f, vanishTime);
     tween.setOnUpdate([self = Ref<SpecialMessage>(this)](float t) {
-        if (self) {
-            self->VanishUpdate(t);
+        if (auto* me = self.Get()) {
+            me->VanishUpdate(t);
         }
     });
     tween.setOnComplete([self = Ref<SpecialMessage>(this)] {
-        if (self) {
-            self->VanishComplete();
+        if (auto* me = self.Get()) {
+            me->VanishComplete();
         }
     });
 }

@@ -31,16 +31,16 @@ void TimeUpText::PopIn() {
     SoundManager::PlaySound(SoundEffect::TimeUp, false, 1.0f, false, 1.0f);
     auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
     tween.setOnUpdate([self = Ref<TimeUpText>(this)](float t) {
-        if (self) {
+        if (auto* me = self.Get()) {
             const float c = Clamp01(t);
-            self->Pose(self->startRotation, self->endRotation, c, c);
+            me->Pose(me->startRotation, me->endRotation, c, c);
         }
     });
     tween.setOnComplete([self = Ref<TimeUpText>(this)] {
-        if (self) {
-            After(*self, self->stallTime, [banner = self] {
-                if (banner) {
-                    banner->PopOut();
+        if (auto* me = self.Get()) {
+            After(*me, me->stallTime, [banner = self] {
+                if (TimeUpText* b = banner.Get()) {
+                    b->PopOut();
                 }
             });
         }
@@ -50,14 +50,18 @@ void TimeUpText::PopIn() {
 void TimeUpText::PopOut() {
     auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
     tween.setOnUpdate([self = Ref<TimeUpText>(this)](float t) {
-        if (self) {
+        if (auto* me = self.Get()) {
             const float c = Clamp01(t);
-            self->Pose(self->endRotation, self->startRotation, c, 1.0f - c);
+            me->Pose(me->endRotation, me->startRotation, c, 1.0f - c);
         }
     });
     tween.setOnComplete([self = Ref<TimeUpText>(this)] {
-        if (self && self->end) {
-            self->end->InitEndingSequence();
+        TimeUpText* me = self.Get();
+        if (me == nullptr) {
+            return;
+        }
+        if (EndingSequence* ending = me->end.Get()) {
+            ending->InitEndingSequence();
         }
     });
 }

@@ -17,15 +17,15 @@ void Tutorial::Start() {
             icon->color = leader->playerColor.playerColor;
         }
         for (const Ref<UiImage>& icon : crowdIcons) {
-            if (icon) {
-                icon->color = leader->playerColor.availableUnitColor;
+            if (UiImage* image = icon.Get()) {
+                image->color = leader->playerColor.availableUnitColor;
             }
         }
     }
     LootrunManager::gameStart().Subscribe(*this, [this] { OnGameStart(); });
     for (const Ref<GameObject>& obj : nonJoystickIG) {
-        if (obj) {
-            obj->SetActive(false);
+        if (GameObject* o = obj.Get()) {
+            o->SetActive(false);
         }
     }
 }
@@ -33,8 +33,8 @@ void Tutorial::Start() {
 void Tutorial::OnGameStart() {
     gameObject().SetActive(false);
     for (const Ref<GameObject>& obj : nonJoystickIG) {
-        if (obj) {
-            obj->SetActive(true);
+        if (GameObject* o = obj.Get()) {
+            o->SetActive(true);
         }
     }
 }

@@ -1,0 +1,88 @@
+// One frame of the interface while a level runs: the clock, a cash count-up, a crowd count-up and
+// a flashing reward message all refresh their texts. A warm frame allocates nothing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/ui/hud_fixture.hpp"
+#include "ui/special_message.hpp"
+
+// Counts heap allocations, to show that a warm frame makes none. Sanitizer builds keep their own
+// allocator and count nothing.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t /*size*/) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t /*size*/) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+#endif
+
+namespace lr {
+namespace {
+
+void BM_HudFrame(benchmark::State& state) {
+    test::UiTestWorld world;
+    world.context.time().fixedStep = 1.0f / 60.0f;
+    world.SetRoster(
+        {test::Player(0, "YOU", 0.0f), test::Player(1, "Ada", 0.0f), test::Player(2, "Bo", 0.0f)});
+    world.manager->levelTime = 1e9f;
+    test::Hud hud(world, 3);
+    hud.ui->pulseTime = 1e6f;  // the count-ups run for the whole benchmark
+    auto* message = world.Child("Message")->AddComponent<SpecialMessage>();
+    message->display = world.Text("Display", &message->gameObject());
+    message->messages = {"Nice", "Great", "Super"};
+    message->colors = {Color{1, 1, 1, 1}, Color{1, 1, 0, 1}, Color{1, 0, 1, 1}};
+    message->rainbow.colorKeys = {{Color{1, 0, 0, 1}, 0.0f}, {Color{0, 0, 1, 1}, 1.0f}};
+    message->appearTime = 1e6f;  // the top level keeps flashing
+    world.context.RunFrame();
+
+    LootrunManager::levelInProgress() = true;
+    world.SetCrowd(40);
+    LootrunManager::playerGetsGuy().Invoke();
+    world.manager->playerDataList[0].cashCount = 1e6f;
+    hud.ui->UpdateCashCount();
+    message->PopInMessage(message->scoreRange.y);
+    world.context.RunFrames(120);  // warm: text buffers and tween slots have their sizes
+
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        world.context.RunFrame();
+    }
+    const long made = g_allocations.load() - before;
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
+    if (made != 0) {
+        state.SkipWithError("a warm interface frame allocated");
+    }
+    benchmark::DoNotOptimize(hud.cash->text.data());
+}
+BENCHMARK(BM_HudFrame);
+
+}  // namespace
+}  // namespace lr
