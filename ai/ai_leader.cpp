@@ -69,8 +69,8 @@ void AILeader::ThrowObjects(const Vec3& target) {
     // earlier window.
     const Ref<AILeader> self(this);
     After(*this, ignorePitTime, [self] {
-        if (self) {
-            self->ignorePit = false;
+        if (AILeader* leader = self.Get()) {
+            leader->ignorePit = false;
         }
     });
     FindNavMeshTarget();

@@ -30,8 +30,8 @@ void DomeUI::UpdateDomeUI(PurchaseZone* zone) {
     }
     const Ref<DomeUI> self(this);
     setTweenId(context().tweens().Value(0.0f, 1.0f, zone->fadeTime * 0.5f).setOnUpdate([self](float t) {
-        if (self) {
-            self->SetPopScale(self->popInCurve.Evaluate(t));
+        if (DomeUI* ui = self.Get()) {
+            ui->SetPopScale(ui->popInCurve.Evaluate(t));
         }
     }),
                popTween_);
@@ -44,8 +44,8 @@ void DomeUI::PopOut() {
     }
     const Ref<DomeUI> self(this);
     setTweenId(context().tweens().Value(0.0f, 1.0f, zone->fadeTime).setOnUpdate([self](float t) {
-        if (self) {
-            self->SetPopScale(self->popInCurve.Evaluate(1.0f - t));
+        if (DomeUI* ui = self.Get()) {
+            ui->SetPopScale(ui->popInCurve.Evaluate(1.0f - t));
         }
     }),
                popTween_);

@@ -158,8 +158,8 @@ void PurchaseZone::SpawnWaitingMembers() {
 void PurchaseZone::UnlockDome(CrowdLeader& buyer) {
     const Ref<PurchaseZone> self(this);
     setTweenId(context().tweens().Value(0.0f, 1.0f, fadeTime).setOnUpdate([self](float t) {
-        if (self) {
-            self->FadeStep(t);
+        if (PurchaseZone* zone = self.Get()) {
+            zone->FadeStep(t);
         }
     }),
                shellTween_);
