@@ -307,12 +307,19 @@ bool BakeNavLayers(const NavBakeSettings& settings, const std::vector<NavInputBo
     bool anyWalkable = false;
     Vec3 lo{};
     Vec3 hi{};
+    float mainTop = 0.0f;  // top of the widest walkable box: the level's main floor
+    float mainArea = -1.0f;
     for (const NavInputBox& b : walkable) {
         if (!IsFiniteBox(b)) {
             continue;
         }
         meshes.push_back(MakeBoxMesh(b, true, minNormalY));
         const BoxMesh& m = meshes.back();
+        const float area = (m.hi.x - m.lo.x) * (m.hi.z - m.lo.z);
+        if (area > mainArea) {
+            mainArea = area;
+            mainTop = m.hi.y;
+        }
         lo =
             anyWalkable ? Vec3{std::min(lo.x, m.lo.x), std::min(lo.y, m.lo.y), std::min(lo.z, m.lo.z)} : m.lo;
         hi =
@@ -347,7 +354,11 @@ bool BakeNavLayers(const NavBakeSettings& settings, const std::vector<NavInputBo
 
     grid.tileWorldSize = static_cast<float>(vc.tileSize) * vc.cs;
     grid.origin[0] = lo.x;
-    grid.origin[1] = lo.y - vc.ch;
+    // Voxel tops round up to the next voxel boundary: put a boundary just above the main floor, so
+    // the mesh (and every agent on it) lies on that floor rather than up to a voxel above it.
+    const float nudge = vc.ch * 0.01f;
+    const float below = std::ceil((mainTop + nudge - (lo.y - vc.ch)) / vc.ch);
+    grid.origin[1] = mainTop + nudge - below * vc.ch;
     grid.origin[2] = lo.z;
     grid.tilesX = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / grid.tileWorldSize)));
     grid.tilesZ = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / grid.tileWorldSize)));

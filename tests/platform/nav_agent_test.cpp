@@ -38,7 +38,7 @@ TEST(NavAgent, WalksToItsDestinationAndFacesTheWayItGoes) {
     const int frames = s.WalkUntilArrived(*agent, 0.01f, 60 * 20);
     EXPECT_LT(frames, 60 * 20);
     EXPECT_LT(HorizontalDistance(agent->transform().position(), {8, 0, 2}), 0.05f);
-    EXPECT_NEAR(agent->transform().position().y, 0.0f, s.world.settings.cellHeight + 1e-3f);
+    EXPECT_NEAR(agent->transform().position().y, 0.0f, 0.01f) << "on the floor";
     // It takes at least distance / speed to get there.
     EXPECT_GE(static_cast<float>(frames + 61) / 60.0f, 16.0f / agent->speed);
 }

@@ -65,7 +65,6 @@ TEST(NavSample, NearestMeshPointWithinTheDistanceOrNone) {
     NavScene s;
     ASSERT_TRUE(s.BakeFloor());
     const float r = s.world.settings.agentRadius;
-    const float ch = s.world.settings.cellHeight;
     // The walkable floor ends about one agent radius inside the floor's edge at x = 20 (the voxel
     // erosion rounds up, and the edge voxel itself is a ledge).
     const float cs = s.world.settings.cellSize;
@@ -95,7 +94,7 @@ TEST(NavSample, NearestMeshPointWithinTheDistanceOrNone) {
         if (found) {
             EXPECT_NEAR(out.x, c.expected.x, 1.5f * cs);
             EXPECT_NEAR(out.z, c.expected.z, 1.5f * cs);
-            EXPECT_NEAR(out.y, 0.0f, ch + 1e-3f);
+            EXPECT_NEAR(out.y, 0.0f, 0.01f) << "the mesh lies on the floor";
             EXPECT_LE(Distance(out, c.probe), c.maxDistance);
         }
     }
