@@ -47,7 +47,6 @@ namespace lr::test {
 inline constexpr int kWalkableLayer = 8;
 inline constexpr int kThrownLayer = 9;
 inline constexpr int kFirstPlayerLayer = 10;  // Player_<set>, then Crowd_<set>, per colour set
-inline constexpr float kGroundGap = 0.02f;
 
 struct Pit {
     ThrowTrigger* zone = nullptr;
@@ -84,13 +83,12 @@ public:
     void Begin() { scene().BeginLoad(); }
     void End() { scene().EndLoad(); }
 
-    // A static walkable slab whose top face lies just below y = 0, where figures stand: a ray
-    // cast down from a point on a collider's surface counts as starting inside it.
+    // A static walkable slab whose top face is at y = 0, where figures stand.
     GameObject* Ground(const Vec3& centre = {0, 0, 0}, const Vec2& size = {60, 60}) {
         GameObject* g = scene().CreateObject("Ground");
         g->isStatic = true;
         g->SetLayer(kWalkableLayer);
-        g->transform().SetPosition({centre.x, -0.5f - kGroundGap, centre.z});
+        g->transform().SetPosition({centre.x, -0.5f, centre.z});
         g->AddComponent<BoxCollider>()->size = {size.x, 1.0f, size.y};
         return g;
     }
