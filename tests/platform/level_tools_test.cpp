@@ -1,0 +1,180 @@
+// The pieces around level files: the authoring-command registry, atomic saves, the build's scene
+// list and changing one authored field.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/context.hpp"
+#include "platform/level/authoring.hpp"
+#include "platform/level/field_edit.hpp"
+#include "platform/level/file_scene_source.hpp"
+#include "platform/level/level_file.hpp"
+#include "tests/platform/level_test_components.hpp"
+
+namespace lr {
+namespace {
+
+namespace fs = std::filesystem;
+using level_test::Everything;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class LevelTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        level_test::RegisterTestComponents();
+        dir_ = fs::temp_directory_path() / ("lootrun-level-tools-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    size_t FilesIn(const fs::path& dir) const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+    fs::path dir_;
+};
+
+TEST_F(LevelTools, RegistryFindsCommandsAndReruns) {
+    AuthoringRegistry registry;
+    int runs = 0;
+    registry.Add<Everything>("Grow", [&runs](Everything& e, AuthoringContext&) {
+        ++runs;
+        e.rows += 1;
+        return true;
+    });
+    registry.Add<Everything>("Refuse", [](Everything&, AuthoringContext& ctx) { return ctx.Fail("cannot"); });
+    registry.RerunOnChange<Everything>("Grow", {"rows", "text"});
+    registry.RerunOnChange<Everything>("Grow", {"rows"});  // registering twice adds nothing
+
+    EXPECT_EQ(registry.CommandsOf("Everything"), (std::vector<std::string>{"Grow", "Refuse"}));
+    EXPECT_EQ(registry.AllCommands(), (std::vector<std::string>{"Everything.Grow", "Everything.Refuse"}));
+    EXPECT_EQ(registry.RerunsFor("Everything", "rows"), (std::vector<std::string>{"Grow"}));
+    EXPECT_TRUE(registry.RerunsFor("Everything", "flag").empty());
+    EXPECT_EQ(registry.Find("Everything", "Missing"), nullptr);
+    EXPECT_EQ(registry.Find("Nothing", "Grow"), nullptr);
+
+    Context ctx;
+    auto* e = ctx.scene().CreateObject("E")->AddComponent<Everything>();
+    AuthoringContext actx(ctx);
+    ASSERT_NE(registry.Find("Everything", "Grow"), nullptr);
+    EXPECT_TRUE(registry.Find("Everything", "Grow")->run(*e, actx));
+    EXPECT_EQ(e->rows, 2);
+    EXPECT_EQ(runs, 1);
+    AuthoringContext failing(ctx);
+    EXPECT_FALSE(registry.Find("Everything", "Refuse")->run(*e, failing));
+    EXPECT_EQ(failing.error(), "cannot");
+}
+
+TEST_F(LevelTools, AtomicWriteReplacesWholeOrNothing) {
+    const fs::path level = dir_ / "level.json";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(level.string(), "first", error)) << error;
+    ::chmod(level.c_str(), 0640);
+    ASSERT_TRUE(WriteFileAtomically(level.string(), "second", error)) << error;
+    EXPECT_EQ(ReadAll(level), "second");
+    struct stat st {};
+    ASSERT_EQ(::stat(level.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the level keeps its permissions";
+    EXPECT_EQ(FilesIn(dir_), 1u) << "no temporary file left behind";
+
+    // A target that cannot be written leaves nothing behind and says why.
+    EXPECT_FALSE(WriteFileAtomically((dir_ / "missing" / "level.json").string(), "x", error));
+    EXPECT_NE(error.find("cannot save"), std::string::npos) << error;
+    EXPECT_FALSE(WriteFileAtomically(dir_.string(), "x", error));
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    EXPECT_EQ(FilesIn(dir_), 1u);
+    EXPECT_EQ(ReadAll(level), "second");
+}
+
+TEST_F(LevelTools, SceneListLoadsScenesAndRefusesPathsOutOfItsFolder) {
+    std::ofstream(dir_ / "one.json")
+        << R"({"format": "lootrun-level", "version": 1, "objects": [{"name": "One"}]})";
+    std::ofstream(dir_ / "two.json")
+        << R"({"format": "lootrun-level", "version": 1, "objects": [{"name": "Two"}]})";
+    std::ofstream(dir_ / "build.json") << R"({"scenes": ["one.json", "two.json"]})";
+    auto source = std::make_shared<FileSceneSource>();
+    std::string error;
+    ASSERT_TRUE(source->Open((dir_ / "build.json").string(), error)) << error;
+    Context ctx;
+    ctx.SetSceneSource(source);
+    ASSERT_TRUE(ctx.LoadSceneNow(1)) << ctx.lastLoadError();
+    EXPECT_NE(ctx.scene().FindByPath("Two"), nullptr);
+    ASSERT_TRUE(ctx.LoadSceneNow(0)) << ctx.lastLoadError();
+    EXPECT_NE(ctx.scene().FindByPath("One"), nullptr);
+    EXPECT_EQ(ctx.scene().FindByPath("Two"), nullptr);
+
+    const char* refused[] = {R"({"scenes": ["../one.json"]})",
+                             R"({"scenes": ["/etc/passwd"]})",
+                             R"({"scenes": ["sub/one.json"]})",
+                             R"({"scenes": [".."]})",
+                             R"({"scenes": [3]})",
+                             R"({"scenes": ["one.json"], "extra": 1})",
+                             R"([1, 2])",
+                             "not json"};
+    for (const char* text : refused) {
+        std::ofstream(dir_ / "bad.json", std::ios::trunc) << text;
+        FileSceneSource bad;
+        EXPECT_FALSE(bad.Open((dir_ / "bad.json").string(), error)) << text;
+        EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+        EXPECT_EQ(bad.SceneCount(), 0u) << text;
+    }
+}
+
+TEST_F(LevelTools, SettingAFieldChecksItLikeTheLoader) {
+    Context ctx;
+    GameObject* target = ctx.scene().CreateObject("Target");
+    auto* e = ctx.scene().CreateObject("Editor")->AddComponent<Everything>();
+    std::string error;
+
+    struct Case {
+        const char* field;
+        const char* value;
+        bool ok;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"rows", "12", true, ""},
+        {"rows", "0", false, "outside the range 1 to 300"},
+        {"levelTime", "-1", false, "not positive"},
+        {"kind", "Beta", true, ""},
+        {"kind", "Omega", false, "unknown enumeration value"},
+        {"text", "plain words", true, ""},
+        {"target", "Target", true, ""},
+        {"target", "Nowhere", false, "points nowhere"},
+        {"peer", "Target", false, "without a Everything"},
+        {"spawn", "NoTemplate", false, "missing template"},
+        {"offset", "[1, 2, 3]", true, ""},
+        {"offset", "[1, 2]", false, "wrong type"},
+        {"missing", "1", false, "unknown field \"missing\""},
+        {"enabled", "false", true, ""},
+    };
+    for (const Case& c : cases) {
+        const int rowsBefore = e->rows;
+        const bool ok = SetAuthoredField(ctx, *e, c.field, c.value, error);
+        EXPECT_EQ(ok, c.ok) << c.field << " = " << c.value << ": " << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+            EXPECT_NE(error.find(std::string("Everything.") + c.field), std::string::npos) << error;
+            EXPECT_EQ(e->rows, rowsBefore) << "a refused value changes nothing";
+        }
+    }
+    EXPECT_EQ(e->rows, 12);
+    EXPECT_EQ(e->kind, level_test::Kind::Beta);
+    EXPECT_EQ(e->text, "plain words");
+    EXPECT_EQ(e->target.Get(), target);
+    EXPECT_EQ(e->offset, (Vec3{1, 2, 3}));
+    EXPECT_FALSE(e->enabled);
+}
+
+}  // namespace
+}  // namespace lr
