@@ -55,6 +55,7 @@ PhysicsWorld& PhysicsWorld::Current() {
 PhysicsWorld::PhysicsWorld(Context& context)
     : context_(context), impl_(std::make_unique<Impl>(context.layers())) {
     impl_->world.setGravity(ToBt(gravity_));
+    RefilterOnMatrixChange();  // remember the matrix the first pairs are filtered by
     context_.AddPhaseHook(FramePhase::Physics, [this] { Step(context_.time().deltaTime); });
 }
 
@@ -373,8 +374,32 @@ void PhysicsWorld::WriteBack(ColliderRecord& r) {
     }
 }
 
+void PhysicsWorld::RefilterOnMatrixChange() {
+    Impl& w = *impl_;
+    std::array<uint32_t, kLayerCount> now{};
+    for (int a = 0; a < kLayerCount; ++a) {
+        for (int b = 0; b < kLayerCount; ++b) {
+            now[static_cast<size_t>(a)] |= w.layers.Collides(a, b) ? 1u << b : 0u;
+        }
+    }
+    if (w.matrixKnown && now == w.matrix) {
+        return;
+    }
+    w.matrix = now;
+    w.matrixKnown = true;
+    // Bullet keeps a pair it has once accepted until the bounds part, so re-add everything.
+    for (const int32_t slot : w.live) {
+        ColliderRecord& r = w.Record(slot);
+        if (r.inWorld) {
+            w.RemoveFromWorld(r);
+            w.AddToWorld(r);
+        }
+    }
+}
+
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
+    RefilterOnMatrixChange();
     for (size_t i = 0; i < w.live.size(); ++i) {
         Sync(w.Record(w.live[i]));
     }

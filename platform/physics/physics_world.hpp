@@ -75,6 +75,7 @@ public:
 
 private:
     void Sync(ColliderRecord& record);
+    void RefilterOnMatrixChange();
     void SyncSlot(int32_t slot);
     void ApplyPending(ColliderRecord& record);
     void WriteBack(ColliderRecord& record);

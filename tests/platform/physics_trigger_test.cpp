@@ -217,5 +217,24 @@ TEST(PhysicsTrigger, ListenerThatDestroysTheOtherObjectStopsFurtherNotifications
     EXPECT_EQ(s.world.touchingPairCount(), 0u);
 }
 
+TEST(PhysicsTrigger, LayerMatrixChangedWhileCollidersOverlapAppliesAtTheNextStep) {
+    PhysicsScene s;
+    // Layer 9 starts out ignoring the default layer, so the first pairs are filtered out.
+    s.context.layers().SetCollides(0, 9, false);
+    GameObject* zone = s.Box("Zone", {0, 0, 0}, {2, 2, 2}, BodyKind::Static, true);
+    GameObject* prop = s.Sphere("Prop", {0, 0, 0}, 0.3f, BodyKind::Kinematic);
+    prop->SetLayer(9);
+    s.Record(zone);
+    s.Steps(2);
+    EXPECT_EQ(s.Count("Zone enter:Prop"), 0u);
+    // A new matrix from the level while both stay put.
+    s.context.layers().SetCollides(0, 9, true);
+    s.Steps(1);
+    EXPECT_EQ(s.Count("Zone enter:Prop"), 1u);
+    s.context.layers().SetCollides(0, 9, false);
+    s.Steps(1);
+    EXPECT_EQ(s.Count("Zone exit:Prop"), 1u);
+}
+
 }  // namespace
 }  // namespace lr::test

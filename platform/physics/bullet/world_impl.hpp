@@ -2,6 +2,8 @@
 // Engine-internal: the Bullet world behind PhysicsWorld, its records and its pair rule.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -69,6 +71,10 @@ struct PhysicsWorld::Impl {
     std::vector<int32_t> live;  // slots in use
     uint64_t nextOrder = 1;
     uint32_t nextGeneration = 1;
+
+    // The layer matrix as the broad phase last filtered by; a change re-pairs everything.
+    std::array<uint32_t, kLayerCount> matrix{};
+    bool matrixKnown = false;
 
     TriggerPairs triggers;
     std::vector<TriggerEvent> events;
