@@ -173,6 +173,24 @@ void BM_EightAgentsWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_EightAgentsWalk)->Unit(benchmark::kMicrosecond);
 
+// The path search alone: eight corner paths across the city through the query for tools and bots.
+void BM_EightPathQueries(benchmark::State& state) {
+    Match match;
+    std::vector<Vec3> corners;
+    corners.reserve(256);
+    size_t total = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < match.agents.size(); ++i) {
+            match.world.CalculatePath(match.agents[i]->transform().position(),
+                                      match.corners[i % match.corners.size()], corners);
+            total += corners.size();
+        }
+    }
+    state.counters["cornersPerPath"] =
+        static_cast<double>(total) / static_cast<double>(state.iterations() * 8);
+}
+BENCHMARK(BM_EightPathQueries)->Unit(benchmark::kMicrosecond);
+
 // Lifting a prop: the hole is filled (its tiles rebuilt) and every agent re-plans, in one step.
 void BM_LiftPropStep(benchmark::State& state) {
     Match match;
