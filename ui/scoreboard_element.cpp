@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/game_object.hpp"  // MakeRefSlot for the Ref fields
 #include "support/cash_text.hpp"
 
 namespace lr {
