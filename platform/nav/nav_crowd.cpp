@@ -61,6 +61,7 @@ bool NavCrowd::Init(dtNavMesh* mesh, float maxAgentRadius) {
 void NavCrowd::Release() {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
+    count_ = 0;
     query_.Release();
 }
 
@@ -84,12 +85,14 @@ int NavCrowd::Add(const Vec3& position, const NavAgentParams& params) {
         crowd_->removeAgent(index);
         return -1;
     }
+    count_ += index >= 0 ? 1 : 0;
     return index;
 }
 
 void NavCrowd::Remove(int index) {
-    if (crowd_ != nullptr && index >= 0) {
+    if (crowd_ != nullptr && index >= 0 && crowd_->getAgent(index)->active) {
         crowd_->removeAgent(index);
+        --count_;
     }
 }
 

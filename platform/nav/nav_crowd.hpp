@@ -34,6 +34,8 @@ public:
     bool Init(dtNavMesh* mesh, float maxAgentRadius);
     void Release();
     bool ready() const;
+    // Every slot holds an agent.
+    bool full() const { return crowd_ != nullptr && count_ >= kMaxAgents; }
     const NavQuery& query() const { return query_; }
     // Half extents of the box in which an agent or a destination is looked up on the mesh.
     const Vec3& placementExtents() const { return placement_; }
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<NavPolyRef[]> path_;
     Vec3 placement_{};
     float maxRadius_ = 0.0f;
+    int count_ = 0;
 };
 
 }  // namespace lr

@@ -223,6 +223,11 @@ struct NavWorld::Impl {
             r.index = crowd.Add(feet, r.applied);
             if (r.index < 0) {
                 a.onNavMesh_ = false;
+                if (crowd.full() && !r.warnedFull) {
+                    r.warnedFull = true;
+                    context.log().Error("navigation: too many agents; " + a.gameObject().name +
+                                        " does not walk");
+                }
                 if (a.pathPending_) {
                     // Nowhere to start from: the path cannot be planned.
                     ClearPath(a);

@@ -220,6 +220,12 @@ TEST(NavAgent, DestroyedAgentLeavesTheCrowd) {
     for (const NavMeshAgent* n : agents) {
         EXPECT_TRUE(n->isOnNavMesh()) << n->gameObject().name;
     }
+    EXPECT_FALSE(s.context.log().Contains("too many agents"));
+    // One more than the crowd holds stands still, and the log says why (once).
+    NavMeshAgent* extra = s.Agent("Extra", {0, 0, 9});
+    s.Frames(3);
+    EXPECT_FALSE(extra->isOnNavMesh());
+    EXPECT_EQ(s.context.log().Count("navigation: too many agents; Extra does not walk"), 1u);
 }
 
 }  // namespace
