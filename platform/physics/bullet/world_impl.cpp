@@ -36,6 +36,9 @@ PhysicsWorld::Impl::Impl(const LayerTable& layerTable)
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders sleep; the world refreshes their bounds itself when they are moved.
     world.setForceUpdateAllAabbs(false);
+    // Crowds move a little every frame: bounds stretched along the motion are refitted less often.
+    // Only the broad phase sees them; contacts and queries still test the exact shapes.
+    broadphase.setVelocityPrediction(2.0f);
     queryObject.setCollisionShape(&queryShape);
 }
 
