@@ -23,6 +23,26 @@ bool Listed(const std::vector<Ref<CarryObject>>& list, const CarryObject* obj) {
     return false;
 }
 
+// The object's carry object and crowd member, found in one pass over its components.
+void FindParts(const GameObject& obj, CarryObject*& carry, CrowdEntity*& entity) {
+    carry = nullptr;
+    entity = nullptr;
+    for (const auto& c : obj.components()) {
+        if (!c->IsAlive()) {
+            continue;
+        }
+        if (carry == nullptr) {
+            if (auto* found = dynamic_cast<CarryObject*>(c.get())) {
+                carry = found;
+                continue;
+            }
+        }
+        if (entity == nullptr) {
+            entity = dynamic_cast<CrowdEntity*>(c.get());
+        }
+    }
+}
+
 }  // namespace
 
 float CrowdLeader::objectDetectRadius() const {
@@ -56,9 +76,10 @@ CarryObject* CrowdLeader::FindTargetObject() {
         if (collider == nullptr) {
             continue;
         }
-        const GameObject& obj = collider->gameObject();
-        if (CarryObject* c = obj.GetComponent<CarryObject>();
-            c != nullptr && !c->beingCarried && !c->beingLifted()) {
+        CarryObject* c = nullptr;
+        CrowdEntity* e = nullptr;
+        FindParts(collider->gameObject(), c, e);
+        if (c != nullptr && !c->beingCarried && !c->beingLifted()) {
             // Nearest by ground distance among the objects this leader could ever staff.
             const float d = HorizontalDistance(g, c->transform().position());
             if (static_cast<float>(c->carriersRequired) <= trueCount && d < best) {
@@ -66,8 +87,7 @@ CarryObject* CrowdLeader::FindTargetObject() {
                 choice = c;
             }
         }
-        if (CrowdEntity* e = obj.GetComponent<CrowdEntity>();
-            e != nullptr && !e->leader && !e->payWall && started) {
+        if (e != nullptr && !e->leader && !e->payWall && started) {
             e->ClaimGuy(this);
         }
     }

@@ -15,6 +15,7 @@
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "support/match_trace.hpp"
 #include "support/sound_manager.hpp"
 #include "support/tween_extensions.hpp"
 
@@ -185,8 +186,11 @@ void CarryObject::Lift() {
             c->ToggleCarry(true);
         }
     }
-    owner = !carriers.empty() && carriers[0] ? carriers[0]->leader.Get() : nullptr;
+    const CrowdEntity* first = carriers.empty() ? nullptr : carriers[0].Get();
+    owner = first != nullptr ? first->leader.Get() : nullptr;
     if (CrowdLeader* o = owner.Get()) {
+        MatchTrace::Of(context()).Event(
+            "lift", {{"player", o->playerID}, {"carriers", carriersRequired}, {"value", value}});
         if (o->playerID == 0) {
             const float percent = LootrunManager::CarrierPercent(static_cast<float>(carriersRequired));
             SoundManager::PlaySound(SoundEffect::PickUp, true, percent, true, percent);
@@ -228,10 +232,9 @@ void CarryObject::LiftUpdate(float t) {
 
 void CarryObject::LiftComplete() {
     beingCarried = true;
-    if (!carriers.empty() && carriers[0]) {
-        if (CrowdLeader* o = carriers[0]->leader.Get()) {
-            o->carriedObjects.emplace_back(this);
-        }
+    const CrowdEntity* first = carriers.empty() ? nullptr : carriers[0].Get();
+    if (CrowdLeader* o = first != nullptr ? first->leader.Get() : nullptr) {
+        o->carriedObjects.emplace_back(this);
     }
     for (const auto& carrier : carriers) {
         CrowdEntity* c = carrier.Get();

@@ -114,10 +114,14 @@ public:
     bool throwingObject = false;
 
 private:
+    friend class LootrunManager;  // keeps listedWithManager_ in step with its registry
+
     // Tells the computer leader that had its eye on this prop to choose a new goal.
     void NotifyInterestedAI();
     void FaceObject(CrowdEntity& carrier) const;
     void PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const;
+
+    bool listedWithManager_ = false;  // in the manager's allObjects, so repeats skip the search
 };
 
 }  // namespace lr

@@ -9,6 +9,7 @@
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/transform.hpp"
+#include "support/match_trace.hpp"
 
 namespace lr {
 
@@ -168,18 +169,24 @@ void LootrunManager::RegisterObject(CarryObject* obj, bool add) {
         return;
     }
     auto& list = m->allObjects;
-    const auto found =
-        std::find_if(list.begin(), list.end(), [obj](const Ref<CarryObject>& r) { return r == obj; });
     if (!add) {
-        if (found != list.end()) {
-            list.erase(found);  // the statistics keep every object ever registered
+        // Every carrier assignment asks again; only the first finds the object listed.
+        if (obj->listedWithManager_) {
+            const auto found =
+                std::find_if(list.begin(), list.end(), [obj](const Ref<CarryObject>& r) { return r == obj; });
+            if (found != list.end()) {
+                list.erase(found);  // the statistics keep every object ever registered
+            }
+            obj->listedWithManager_ = false;
         }
         return;
     }
-    if (found != list.end()) {
+    if (obj->listedWithManager_ &&
+        std::any_of(list.begin(), list.end(), [obj](const Ref<CarryObject>& r) { return r == obj; })) {
         return;
     }
     list.emplace_back(obj);
+    obj->listedWithManager_ = true;
     LootrunManagerStatics& s = Shared();
     const auto carriers = static_cast<float>(obj->carriersRequired);
     if (s.mostCarriersNeeded < carriers) {
@@ -201,6 +208,9 @@ void LootrunManager::AddCashValue(float cashAmount, int id) {
     if (!s.levelInProgress) {
         return;  // nothing counts before the first touch or after the end
     }
+    MatchTrace& trace = MatchTrace::Of(Context::Current());
+    trace.Event("cash", {{"player", id}, {"amount", cashAmount}});
+    (cashAmount >= 0.0f ? trace.Tally(id).credited : trace.Tally(id).spent) += std::abs(cashAmount);
     if (id == 0) {
         s.playerCashToAdd += cashAmount;
         s.playerGetsCash.Invoke();
