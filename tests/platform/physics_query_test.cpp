@@ -157,5 +157,36 @@ TEST(PhysicsOverlap, ColliderScaleAndCenterFollowTheObject) {
     EXPECT_EQ(out.size(), 1u);
 }
 
+TEST(PhysicsOverlap, ChildCollidersFollowTheirParentAndTemplatesJoinOnlyWhenInstantiated) {
+    PhysicsScene s;
+    GameObject* block = s.context.scene().CreateObject("Block");
+    GameObject* tile = s.context.scene().CreateObject("Tile", &block->transform());
+    tile->transform().SetLocalPosition({2, 0, 0});
+    tile->AddComponent<BoxCollider>();
+    // A template prop: a prototype never joins the world; each instance does, with its fields.
+    std::shared_ptr<GameObject> proto = s.context.scene().CreatePrototype("PropTemplate");
+    proto->AddComponent<RigidBody>()->isKinematic = true;
+    proto->AddComponent<SphereCollider>()->radius = 0.25f;
+    proto->GetComponent<SphereCollider>()->SetTrigger(true);
+    EXPECT_EQ(s.world.colliderCount(), 1u);
+    GameObject* prop = s.context.scene().Instantiate(*proto);
+    prop->transform().SetPosition({0, 0, 5});
+    s.Steps(1);
+    EXPECT_EQ(s.world.colliderCount(), 2u);
+    std::vector<Collider*> out;
+    s.world.OverlapSphere({0, 0, 5.2f}, 0.01f, LayerBits::All(), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(&out[0]->gameObject(), prop);
+    EXPECT_TRUE(out[0]->isTrigger());
+    // Moving the parent moves the child's collider, seen from the next step.
+    block->transform().SetPosition({0, 0, 10});
+    s.Steps(1);
+    s.world.OverlapSphere({2, 0, 10}, 0.1f, LayerBits::All(), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(&out[0]->gameObject(), tile);
+    s.world.OverlapSphere({2, 0, 0}, 0.1f, LayerBits::All(), out);
+    EXPECT_TRUE(out.empty());
+}
+
 }  // namespace
 }  // namespace lr::test
