@@ -60,7 +60,24 @@ UiButton* ResetButton(Context& context) {
 
 }  // namespace
 
-MatchReporter::MatchReporter(Context& context) : context_(context) {}
+MatchReporter::MatchReporter(Context& context) : context_(context) {
+    // The level's own events, traced as they fire; these listeners belong to no scene object, so
+    // they last across levels like the events themselves.
+    MatchTrace& trace = MatchTrace::Of(context);
+    LootrunManager::gameStart().SubscribeForever([&trace] {
+        trace.Event("levelStart", {{"players", static_cast<int>(LootrunManager::GetOrderedList().size())}});
+    });
+    LootrunManager::gameEnd().SubscribeForever([&trace] {
+        const LootrunManager* manager = LootrunManager::instance();
+        trace.Event("levelEnd", {{"timer", manager != nullptr ? manager->timer : 0.0f}});
+    });
+    LootrunManager::playerBanksCash().SubscribeForever([&trace] {
+        trace.Event("bank", {{"player", 0}, {"amount", LootrunManager::playerCashToAdd()}});
+    });
+    LootrunManager::playerGetsGuy().SubscribeForever([&trace] {
+        trace.Event("crowd", {{"player", 0}, {"free", LootrunManager::playerCrowdCount()}});
+    });
+}
 
 void MatchReporter::TraceTo(std::function<void(const std::string&)> sink) {
     MatchTrace::Of(context_).SetSink(std::move(sink));

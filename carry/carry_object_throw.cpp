@@ -123,6 +123,8 @@ void CarryObject::StretchComplete() {
         body->AddTorque(context().random().InsideUnitSphere() * kTumbleTorque, ForceMode::Force);
     }
     const CrowdLeader* lifter = owner.Get();
+    MatchTrace::Of(context()).Event(
+        "throw", {{"player", lifter != nullptr ? lifter->playerID : -1}, {"value", value}});
     if (lifter != nullptr && lifter->playerID == 0) {
         const float loudness = LootrunManager::CarrierPercent(static_cast<float>(carriersRequired));
         SoundManager::PlaySound(SoundEffect::Throw, true, loudness, true, loudness);

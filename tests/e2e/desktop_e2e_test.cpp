@@ -23,7 +23,7 @@ bool HaveVirtualDisplay() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-int Run(const std::string& command) {
+int RunCommand(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -43,7 +43,7 @@ TEST(Desktop, AutopilotScreenshotShowsTheLevelAndItsHud) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
     const fs::path png = fs::temp_directory_path() / ("lootrun-shot-" + std::to_string(getpid()) + ".png");
-    ASSERT_EQ(Run(Xvfb("play --autopilot --mute --frames 600 --screenshot " + png.string())), 0);
+    ASSERT_EQ(RunCommand(Xvfb("play --autopilot --mute --frames 600 --screenshot " + png.string())), 0);
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr);
@@ -76,12 +76,12 @@ TEST(Desktop, RecordedGameReplaysHeadlessToTheSameStandings) {
     fs::create_directories(dir);
     const fs::path rec = dir / "input.jsonl";
     // The autopilot plays the desktop game for the whole level; its input is recorded.
-    ASSERT_EQ(Run(Xvfb("play --autopilot --mute --frames 5500 --record " + rec.string())), 0);
+    ASSERT_EQ(RunCommand(Xvfb("play --autopilot --mute --frames 5500 --record " + rec.string())), 0);
     ASSERT_GT(fs::file_size(rec), 0u);
     const fs::path live = dir / "live.json";
     const fs::path replay = dir / "replay.json";
-    ASSERT_EQ(Run(std::string(LOOTRUN_EXE) + " sim --json --human autopilot > " + live.string()), 0);
-    ASSERT_EQ(Run(std::string(LOOTRUN_EXE) + " sim --json --human replay:" + rec.string() + " > " +
+    ASSERT_EQ(RunCommand(std::string(LOOTRUN_EXE) + " sim --json --human autopilot > " + live.string()), 0);
+    ASSERT_EQ(RunCommand(std::string(LOOTRUN_EXE) + " sim --json --human replay:" + rec.string() + " > " +
                   replay.string()),
               0);
     EXPECT_EQ(Slurp(live), Slurp(replay));

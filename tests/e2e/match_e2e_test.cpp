@@ -162,7 +162,7 @@ TEST_P(DefaultLevelMatch, HoldsWhatEveryMatchMust) {
     EXPECT_EQ(r.frames, static_cast<uint64_t>(std::lround(end.levelTime * 60.0f)));
 
     std::map<int, int> cashOuts;
-    for (const auto& e : Events(m.trace, "cashout")) {
+    for (const auto& e : Events(m.trace, "cashOut")) {
         ++cashOuts[e["player"].get<int>()];
     }
     std::map<int, double> cashFlow;
@@ -174,7 +174,7 @@ TEST_P(DefaultLevelMatch, HoldsWhatEveryMatchMust) {
         EXPECT_NEAR(s.cash, cashFlow[s.id], 1e-3)
             << s.name << "'s cash is not its credits minus its purchases";
     }
-    EXPECT_FALSE(Events(m.trace, "dome").empty()) << "no dome was bought";
+    EXPECT_FALSE(Events(m.trace, "domeBought").empty()) << "no dome was bought";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DefaultLevelMatch, ::testing::Values(1u, 2u, 3u, 4u, 5u));
@@ -195,8 +195,8 @@ TEST(DefaultLevelReset, ThreeLevelsInARowKeepTheStatistics) {
     for (const LevelResult& r : m.results) {
         EXPECT_FALSE(r.standings.empty());
     }
-    EXPECT_EQ(Events(m.trace, "level_start").size(), 3u);
-    EXPECT_EQ(Events(m.trace, "level_end").size(), 3u);
+    EXPECT_EQ(Events(m.trace, "levelStart").size(), 3u);
+    EXPECT_EQ(Events(m.trace, "levelEnd").size(), 3u);
     // The registry's statistics only widen and survive the reloads.
     ASSERT_EQ(m.ends.size(), 3u);
     EXPECT_GT(m.ends[0].mostCarriers, 0.0f);
