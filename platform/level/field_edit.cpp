@@ -17,6 +17,9 @@ bool SetAuthoredField(Context& context, Component& component, std::string_view f
         value = LevelJson::parse(jsonValue);
     } catch (const LevelJson::parse_error&) {
         value = jsonValue;
+    } catch (const LevelJson::exception& e) {
+        error = fmt::format("{}.{}: {}", component.TypeName(), field, e.what());
+        return false;
     }
     if (value.is_string()) {
         // The value is written back into the level file, which must stay valid UTF-8.

@@ -17,7 +17,7 @@ bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error)
     LevelJson doc;
     try {
         doc = LevelJson::parse(text);
-    } catch (const LevelJson::parse_error& e) {
+    } catch (const LevelJson::exception& e) {
         error = fmt::format("{}: not JSON: {}", buildFilePath, e.what());
         return false;
     }

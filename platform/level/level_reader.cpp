@@ -517,6 +517,10 @@ bool LoadLevelText(Context& context, std::string_view text, const std::string& f
     } catch (const LevelJson::parse_error& e) {
         error = fmt::format("{}: byte {}: not JSON: {}", fileName, e.byte, e.what());
         return false;
+    } catch (const LevelJson::exception& e) {
+        // The parser reports numbers too large for a double as out of range, not as a parse error.
+        error = fmt::format("{}: /: not JSON: {}", fileName, e.what());
+        return false;
     }
 
     const LayerTable savedLayers = context.layers();

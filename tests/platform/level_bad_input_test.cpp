@@ -133,6 +133,7 @@ TEST_F(LevelBadInput, UnreadableTextNamesFileAndPosition) {
         {"invalid UTF-8 in a string", "{\"format\": \"\xff\xfe\"}", "not JSON"},
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "nesting deeper than 64"},
         {"empty file", "", "not JSON"},
+        {"number too large for a double", "{\"format\": 33e316}", "not JSON"},
         {"a bare number", "42", "wrong type"},
     };
     for (const TextCase& c : cases) {
