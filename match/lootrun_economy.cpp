@@ -1,6 +1,7 @@
 // The manager's economy: carrying settings, dome prices and sizes, the computer players' weights,
 // the registry of free carry objects with its statistics, and the cash entry point.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "carry/carry_object.hpp"
@@ -208,6 +209,11 @@ void LootrunManager::AddCashValue(float cashAmount, int id) {
     if (!s.levelInProgress) {
         return;  // nothing counts before the first touch or after the end
     }
+    LootrunManager* m = instance();
+    const bool known = m != nullptr && id >= 0 && static_cast<size_t>(id) < m->playerDataList.size();
+    if (id != 0 && !known) {
+        return;  // no such player: neither its cash nor the tallies change
+    }
     MatchTrace& trace = MatchTrace::Of(Context::Current());
     trace.Event("cash", {{"player", id}, {"amount", cashAmount}});
     (cashAmount >= 0.0f ? trace.Tally(id).credited : trace.Tally(id).spent) += std::abs(cashAmount);
@@ -216,10 +222,6 @@ void LootrunManager::AddCashValue(float cashAmount, int id) {
         s.playerGetsCash.Invoke();
         s.cashOutTimer = 0.0f;
         return;
-    }
-    LootrunManager* m = instance();
-    if (m == nullptr || id < 0 || static_cast<size_t>(id) >= m->playerDataList.size()) {
-        return;  // no such player
     }
     PlayerData record = m->playerDataList[static_cast<size_t>(id)];
     record.cashCount += cashAmount;

@@ -4,6 +4,7 @@
 
 #include "crowd/crowd_test_world.hpp"
 #include "match/economy.hpp"
+#include "support/match_trace.hpp"
 
 namespace lr {
 namespace {
@@ -157,8 +158,13 @@ TEST_F(EconomyTest, CashCountsOnlyWhileTheLevelRuns) {
     EXPECT_EQ(changes, 1);
 
     LootrunManager::AddCashValue(5.0f, 7);  // no such player: ignored
+    LootrunManager::AddCashValue(5.0f, -1);
     EXPECT_EQ(changes, 1);
+    EXPECT_EQ(gets, 1);
     EXPECT_EQ(LootrunManager::GetPlayerCash(7), 0.0f);
+    MatchTrace& trace = MatchTrace::Of(world.context);
+    EXPECT_EQ(trace.Tally(0).credited, 25.0);  // nobody else's cash lands on the human's tally
+    EXPECT_EQ(trace.Tally(1).credited, 30.0);
 }
 
 TEST_F(EconomyTest, ClosestPitByGroundDistanceFirstOnTies) {
