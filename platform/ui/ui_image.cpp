@@ -8,7 +8,6 @@ void UiImage::SetFillAmount(float amount) {
 }
 
 void UiImage::VisitFields(FieldVisitor& v) {
-    Visit(v, "enabled", enabled);
     Visit(v, "color", color);
     Visit(v, "sprite", sprite);
     Visit(v, "size", size);

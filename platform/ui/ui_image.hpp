@@ -1,7 +1,8 @@
 #pragma once
 // An image widget: a named sprite of the level data tinted with a colour, optionally filled only
-// in part (radial rings, bars). Whether it draws is the component's `enabled` flag. It holds state
-// only; the front end draws it and headless runs and tests read it.
+// in part (radial rings, bars). Whether it draws is the component's `enabled` flag, saved with the
+// level like every component's. It holds state only; the front end draws it and headless runs and
+// tests read it.
 #include <string>
 
 #include "platform/core/component.hpp"
