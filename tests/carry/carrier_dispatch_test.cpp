@@ -53,6 +53,13 @@ TEST_F(DispatchTest, TheNearestPropOnTheGroundThatTheLeaderCouldStaffIsChosen) {
     EXPECT_NE(leader->FindTargetObject(), outside);
 }
 
+TEST_F(DispatchTest, DistanceToACandidateIsMeasuredOnTheGround) {
+    world.AddProp({0, 0.5f, 2}, 1);
+    CarryObject* raised = world.AddProp({1, 3.0f, 0}, 1);  // nearer on the ground, farther in space
+    world.Frame(false);
+    EXPECT_EQ(leader->FindTargetObject(), raised);
+}
+
 TEST_F(DispatchTest, NoGroundUnderTheLeaderMeansNoTarget) {
     world.AddProp({1, 0.5f, 0}, 1);
     world.Frame(false);
