@@ -1,6 +1,7 @@
 #pragma once
 // The application context: everything that lives for the whole run (the engine services, the
 // game's static state, the build's scene list) and the frame loop. A test makes a fresh one.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,7 +128,8 @@ private:
     LayerTable layers_;
     TweenEngine tweens_;
     std::vector<std::unique_ptr<HolderBase>> statics_;
-    std::vector<std::pair<FramePhase, std::function<void()>>> hooks_;
+    // A deque keeps a running hook in place when a service created inside it adds its own.
+    std::deque<std::pair<FramePhase, std::function<void()>>> hooks_;
     struct RunningRoutine {
         std::weak_ptr<char> owner;
         Routine routine;
