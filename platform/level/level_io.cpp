@@ -55,7 +55,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
     }
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     // The temporary file sits beside the level, so the rename never crosses file systems.
-    std::string tmp = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string tmpName = ".";
+    tmpName += target.filename().string();
+    tmpName += ".tmp-XXXXXX";
+    std::string tmp = (folder / tmpName).string();
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
         error = fmt::format("{}: cannot save: {}", path, std::strerror(errno));
