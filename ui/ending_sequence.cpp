@@ -105,6 +105,7 @@ void EndingSequence::InitEndingSequence() {
         }
     }
 
+    // Callbacks check that the screen still lives: value tweens outlive a scene reload.
     auto& fade = context().tweens().Value(0.0f, 1.0f, fadeInTime);
     fade.setOnUpdate([self = Ref<EndingSequence>(this)](float t) {
         EndingSequence* me = self.Get();

@@ -144,6 +144,8 @@ void InGameUI::AddCash() {
     }
     previousValue = pending;
 
+    // Value tweens belong to no object and outlive a scene reload: each callback checks that the
+    // HUD still lives.
     auto& tween = context().tweens().Value(0.0f, 1.0f, pulseTime);
     tween.setOnUpdate([self = Ref<InGameUI>(this)](float t) {
         if (auto* me = self.Get()) {

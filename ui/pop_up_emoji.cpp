@@ -30,6 +30,7 @@ void PopUpEmoji::HideEmoji() {
 
 void PopUpEmoji::PopInEmoji() {
     emojiTween.Cancel();
+    // Callbacks check that the emoji still lives: value tweens outlive a scene reload.
     auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
     tween.setOnUpdate([self = Ref<PopUpEmoji>(this)](float t) {
         if (auto* me = self.Get()) {

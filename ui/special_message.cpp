@@ -138,6 +138,7 @@ void SpecialMessage::PopInMessage(float score) {
     flashing = rewardLevel >= static_cast<int32_t>(messages.size()) - 1;
 
     messageTween.Cancel();
+    // Callbacks check that the message still lives: value tweens outlive a scene reload.
     auto& tween = context().tweens().Value(0.0f, 1.0f, appearTime);
     tween.setOnUpdate([self = Ref<SpecialMessage>(this)](float t) {
         if (auto* me = self.Get()) {

@@ -29,6 +29,7 @@ void TimeUpText::Pose(const Vec3& from, const Vec3& to, float c, float scale) {
 
 void TimeUpText::PopIn() {
     SoundManager::PlaySound(SoundEffect::TimeUp, false, 1.0f, false, 1.0f);
+    // Callbacks check that the banner still lives: value tweens outlive a scene reload.
     auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
     tween.setOnUpdate([self = Ref<TimeUpText>(this)](float t) {
         if (auto* me = self.Get()) {
