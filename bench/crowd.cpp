@@ -104,7 +104,9 @@ struct CrowdScene {
 
 void BM_RingLayout1000(benchmark::State& state) {
     CrowdScene s;
-    s.leader->entityPoints = s.leader->GetCirclePoints();  // the pool now holds enough markers
+    for (int warm = 0; warm < 2; ++warm) {  // the pool and its queue now hold enough markers
+        s.leader->entityPoints = s.leader->GetCirclePoints();
+    }
     const size_t objects = s.context.scene().ObjectCount();
     const long allocations = g_allocations.load();
     for (auto _ : state) {
