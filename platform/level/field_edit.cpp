@@ -77,6 +77,7 @@ bool SetAuthoredField(Context& context, Component& component, std::string_view f
         error = fmt::format("{}: {}", where, e.what());
     }
     if (!error.empty()) {
+        error = OneLineMessage(error);
         TapePlayer restore(before, nullptr);
         component.VisitFields(restore);
         component.enabled = wasEnabled;

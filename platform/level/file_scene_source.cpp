@@ -38,7 +38,8 @@ bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error)
         const std::filesystem::path name(entry.get<std::string>());
         // Scene files live beside the build file: no folders, no way out of it.
         if (name.empty() || name.has_parent_path() || name.is_absolute() || name == "." || name == "..") {
-            error = fmt::format("{}: \"{}\" must be a file name beside the build file", where, name.string());
+            error = OneLineMessage(
+                fmt::format("{}: \"{}\" must be a file name beside the build file", where, name.string()));
             return false;
         }
         paths.push_back((folder / name).string());

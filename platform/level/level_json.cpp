@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 namespace lr {
 
 int JsonNestingDepth(std::string_view text, int limit, size_t& offset) {
@@ -123,6 +125,24 @@ std::string JsonPathKey(const std::string& path, std::string_view key) {
 
 std::string JsonPathIndex(const std::string& path, size_t index) {
     return path + "/" + std::to_string(index);
+}
+
+std::string OneLineMessage(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += fmt::format("\\u{:04x}", u);
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string CanonicalJsonText(const LevelJson& doc) {

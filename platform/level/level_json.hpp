@@ -35,6 +35,10 @@ LevelJson JsonFloat(float value);
 std::string JsonPathKey(const std::string& path, std::string_view key);
 std::string JsonPathIndex(const std::string& path, size_t index);
 
+// `text` with control characters written as \n, \t or \u00XX, so a message quoting a hostile key
+// stays on one line.
+std::string OneLineMessage(std::string_view text);
+
 // Canonical text: two-space indents, keys in the document's order, and any value that fits in
 // one short line written on one line. Ends with a newline.
 std::string CanonicalJsonText(const LevelJson& doc);

@@ -515,11 +515,11 @@ bool LoadLevelText(Context& context, std::string_view text, const std::string& f
     try {
         doc = LevelJson::parse(text.begin(), text.end());
     } catch (const LevelJson::parse_error& e) {
-        error = fmt::format("{}: byte {}: not JSON: {}", fileName, e.byte, e.what());
+        error = OneLineMessage(fmt::format("{}: byte {}: not JSON: {}", fileName, e.byte, e.what()));
         return false;
     } catch (const LevelJson::exception& e) {
         // The parser reports numbers too large for a double as out of range, not as a parse error.
-        error = fmt::format("{}: /: not JSON: {}", fileName, e.what());
+        error = OneLineMessage(fmt::format("{}: /: not JSON: {}", fileName, e.what()));
         return false;
     }
 
@@ -539,6 +539,7 @@ bool LoadLevelText(Context& context, std::string_view text, const std::string& f
         error = fmt::format("{}: {}", fileName, e.what());
     }
     if (!error.empty()) {
+        error = OneLineMessage(error);
         reader.Rollback();
         if (context.scene().IsLoading()) {
             context.scene().EndLoad();

@@ -75,6 +75,8 @@ TEST_P(LevelBadField, NamesFilePathAndFault) {
 const FieldCase kFieldCases[] = {
     {"unknown component", "/objects/0/components/NoSuchThing", "{}", "unknown component \"NoSuchThing\""},
     {"unknown field", "/objects/0/components/Everything/bogus", "1", "unknown field \"bogus\""},
+    {"unknown field with a line break", "/objects/0/components/Everything/two\nlines", "1",
+     "unknown field \"two\\nlines\"", "/objects/0/components/Everything/two\\nlines"},
     {"unknown object key", "/objects/0/colour", "1", "unknown field \"colour\""},
     {"wrong type", "/objects/0/components/Everything/rows", "\"three\"", "wrong type"},
     {"fraction for a count", "/objects/0/components/Everything/rows", "2.5", "wrong type"},
