@@ -526,9 +526,9 @@ bool LoadLevelText(Context& context, std::string_view text, const std::string& f
     const LayerTable savedLayers = context.layers();
     const LevelSettings savedSettings = context.Statics<LevelSettings>();
     const std::string savedSky = RenderSettings::Of(context).skyMaterial;
-    if (options.editMode) {
-        context.scene().SetEditMode(true);
-    }
+    // Each load says whether the scene is played or edited.
+    const bool wasEditMode = context.scene().IsEditMode();
+    context.scene().SetEditMode(options.editMode);
     LevelReader reader(context);
     LevelStats local;
     try {
@@ -547,6 +547,7 @@ bool LoadLevelText(Context& context, std::string_view text, const std::string& f
         context.layers() = savedLayers;
         context.Statics<LevelSettings>() = savedSettings;
         RenderSettings::Of(context).skyMaterial = savedSky;
+        context.scene().SetEditMode(wasEditMode);
         return false;
     }
     context.scene().EndLoad();

@@ -227,6 +227,13 @@ TEST_F(LevelRoundTrip, EditModeRunsNoCreationSteps) {
             << error;
         EXPECT_EQ(ctx.Statics<level_test::AwakeCount>().awakes, edit ? 0 : 2) << "edit mode " << edit;
     }
+    // A play load after an edit load in the same context runs creation steps again.
+    Context ctx;
+    std::string error;
+    ASSERT_TRUE(LoadLevelText(ctx, text, "count.json", error, LevelLoadOptions{.editMode = true})) << error;
+    ctx.scene().UnloadSceneObjects();
+    ASSERT_TRUE(LoadLevelText(ctx, text, "count.json", error)) << error;
+    EXPECT_EQ(ctx.Statics<level_test::AwakeCount>().awakes, 2);
 }
 
 }  // namespace
