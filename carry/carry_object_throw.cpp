@@ -63,10 +63,6 @@ void CarryObject::Throw() {
     RunPhase(*this, squashTime, &CarryObject::SquashUpdate, &CarryObject::SquashComplete);
     movingToHole = false;
     throwingObject = true;
-    const CrowdLeader* lifter = owner.Get();
-    MatchTrace::Of(context()).Event("throw", {{"player", lifter != nullptr ? lifter->playerID : -1},
-                                              {"value", value},
-                                              {"carriers", carriersRequired}});
 }
 
 void CarryObject::SquashUpdate(float t) {
