@@ -19,6 +19,8 @@ namespace {
 
 // Longest a level may take to reach its result screen before the run is called stuck.
 constexpr uint64_t kMaxFramesPerLevel = 60ull * 60ull * 30ull;
+// Frames after a scene load within which the human's first touch must have started the level.
+constexpr uint64_t kMaxFramesToStart = 600;
 
 std::vector<Standing> Standings(Context& context) {
     std::vector<Standing> out;
@@ -96,6 +98,9 @@ bool MatchReporter::PlayLevel(GameSession& session, HumanDriver& driver, bool pr
     bool started = false;
     uint64_t startFrame = 0;
     for (uint64_t n = 0; n < kMaxFramesPerLevel; ++n) {
+        if (!started && n >= kMaxFramesToStart) {
+            break;  // no first touch took: the scene has no playable level
+        }
         Step(session, driver);
         const bool inProgress = LootrunManager::levelInProgress();
         if (!started && inProgress) {
@@ -109,7 +114,8 @@ bool MatchReporter::PlayLevel(GameSession& session, HumanDriver& driver, bool pr
             return !pressReset || PressResetAndWait(session, driver, error);
         }
     }
-    error = "the level never started";
+    error = started ? "the level never ended"
+                    : "the level never started (no match manager or human leader took the touch)";
     return false;
 }
 
