@@ -46,7 +46,8 @@ struct ColliderRecord {
     uint32_t queryStamp = 0;
 
     bool hasBody() const { return body != nullptr; }
-    btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+    // Records of objects not yet (or no longer) in the world have no Bullet object.
+    btRigidBody* rigid() const { return object != nullptr ? btRigidBody::upcast(object.get()) : nullptr; }
 };
 
 inline ColliderRecord* RecordOf(const btCollisionObject* object) {
