@@ -15,6 +15,9 @@ size_t WriteCashText(float amount, std::span<char> out) {
         return 0;
     }
     out[0] = '$';
+    if (amount == 0.0f) {
+        amount = 0.0f;  // a negative zero reads "$0", not "$-0"
+    }
     // Fixed format with no precision is the shortest round-trip text that never uses an exponent.
     const auto result =
         std::to_chars(out.data() + 1, out.data() + out.size(), amount, std::chars_format::fixed);

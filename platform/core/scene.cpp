@@ -44,9 +44,10 @@ GameObject* Scene::CreatePrototypeChild(GameObject& parent, std::string name) {
 }
 
 void Scene::OnComponentAdded(Component* component) {
+    // Every component gets its start step; only those with steps join the per-frame lists.
+    pendingStart_.push_back(component);
     if (component->WantsSteps()) {
         stepped_.push_back(component);
-        pendingStart_.push_back(component);
     }
     if (editMode_) {
         return;

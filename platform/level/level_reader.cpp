@@ -212,6 +212,10 @@ void LevelReader::ReadComponentFields(const LevelJson& fields, const std::string
     }
     component.VisitFields(reader);
     reader.Finish();
+    // Rules that span several fields (list lengths that must match, and the like).
+    if (const std::string fault = component.ValidationError(); !fault.empty()) {
+        Fail(path, fault);
+    }
 }
 
 void LevelReader::ReadComponents(const LevelJson& entry, const std::string& path, GameObject& obj,

@@ -22,6 +22,8 @@ TEST(UiLevelFile, AuthoredFieldsRoundTrip) {
         auto* message = world.Child("Message")->AddComponent<SpecialMessage>();
         message->messages = {"Nice", "Great"};
         message->colors = {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}};
+        message->emojis_0 = {"smile"};
+        message->emojis_1 = {"heart"};
         message->emojis_2 = {"star", "unused"};
         message->scoreRange = {120.0f, 480.0f};
         message->gameUI = hud.ui;
@@ -54,6 +56,29 @@ TEST(UiLevelFile, AuthoredFieldsRoundTrip) {
     EXPECT_EQ(ending->offstageAnchors.at(0).Get(), hud->addCashToAnchor.Get());
     EXPECT_EQ(hud->addCashColors.size(), 2u);
     EXPECT_EQ(hud->timerText->gameObject().name, "Timer");
+}
+
+// A reward message whose icon set is empty is refused when the level loads, naming the component.
+TEST(UiLevelFile, EmptyIconSetIsRefusedOnLoad) {
+    RegisterGameComponents();
+    std::string saved;
+    {
+        UiTestWorld world;
+        Hud hud(world, 2);
+        auto* message = world.Child("Message")->AddComponent<SpecialMessage>();
+        message->messages = {"Nice"};
+        message->colors = {Color{1, 0, 0, 1}};
+        message->emojis_0 = {"smile"};
+        message->emojis_2 = {"star"};  // emojis_1 stays empty
+        world.manager->playerCount = 1;
+        std::string error;
+        ASSERT_TRUE(SaveLevelText(world.context, saved, error)) << error;
+    }
+    Context context;
+    std::string error;
+    EXPECT_FALSE(LoadLevelText(context, saved, "ui.json", error, {.editMode = true}));
+    EXPECT_NE(error.find("ui.json: /objects/"), std::string::npos) << error;
+    EXPECT_NE(error.find("SpecialMessage.emojis_1 is empty"), std::string::npos) << error;
 }
 
 }  // namespace
