@@ -24,7 +24,8 @@ struct AuthorOptions {
     std::string level;
     std::string object;
     std::string command;
-    std::vector<std::string> args;
+    std::string field;      // set: COMPONENT.FIELD
+    std::string value;      // set: the new value
     std::string component;  // the component type to run on, when several offer the command
 };
 
@@ -81,11 +82,11 @@ bool RunCommand(Context& context, Component& component, const AuthoringCommand& 
 
 // `set COMPONENT.FIELD VALUE`: change the value, then re-run what the editor re-runs on it.
 bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, std::string& error) {
-    if (o.args.size() != 2) {
+    if (o.field.empty() || o.value.empty()) {
         error = "lootrun author: set takes COMPONENT.FIELD VALUE";
         return false;
     }
-    const std::string& target = o.args[0];
+    const std::string& target = o.field;
     const size_t dot = target.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == target.size()) {
         error = fmt::format("lootrun author: \"{}\" is not COMPONENT.FIELD", target);
@@ -104,7 +105,7 @@ bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, std::stri
         error = fmt::format("{}: \"{}\" has no component {}", o.level, o.object, type);
         return false;
     }
-    if (!SetAuthoredField(context, *component, field, o.args[1], error)) {
+    if (!SetAuthoredField(context, *component, field, o.value, error)) {
         error = fmt::format("{}: \"{}\": {}", o.level, o.object, error);
         return false;
     }
@@ -139,7 +140,7 @@ int RunAuthor(const AuthorOptions& o) {
     bool ok = false;
     if (o.command == "set") {
         ok = RunSet(context, *obj, o, error);
-    } else if (!o.args.empty()) {
+    } else if (!o.field.empty() || !o.value.empty()) {
         error = fmt::format("lootrun author: {} takes no arguments", o.command);
     } else {
         const AuthoringCommand* command = nullptr;
@@ -194,10 +195,13 @@ void RegisterAuthorCommand(CLI::App& app) {
                      "UpdateNavigationObstacle, ... or "
                      "set")
         ->required();
+    // Two single values rather than a list: CLI11 splits a list argument written as [a,b] at its
+    // commas, which would break JSON lists given as VALUE.
+    author->add_option("FIELD", o->field, "For set: COMPONENT.FIELD, a top-level authored field");
     author->add_option(
-        "ARGS", o->args,
-        "For set: COMPONENT.FIELD VALUE (VALUE in the level file's JSON notation; a bare word is a "
-        "string). Changing a row or column count re-runs the generation");
+        "VALUE", o->value,
+        "For set: the new value in the level file's JSON notation (a bare word is a string; put "
+        "-- before a negative number). Changing a row or column count re-runs the generation");
     author->add_option(
         "--component", o->component,
         "Component type to run the command on, when several components of the object offer it");

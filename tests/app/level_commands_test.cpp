@@ -218,6 +218,22 @@ TEST_F(LevelCommands, AGenerationThatFailsSavesNothing) {
 }
 
 TEST_F(LevelCommands, ChangingACountRegeneratesAndSaves) {
+    // The planner's counts as shipped.
+    int columns = 0;
+    int blockRows = 0;
+    int blockCols = 0;
+    {
+        const LevelJson doc = LevelJson::parse(ReadAll(level_));
+        for (const LevelJson& obj : doc["objects"]) {
+            if (obj.value("name", "") == "City") {
+                const LevelJson& planner = obj["components"]["CityPlanner"];
+                columns = planner["columns"].get<int>();
+                blockRows = planner["blockRows"].get<int>();
+                blockCols = planner["blockCols"].get<int>();
+            }
+        }
+    }
+    ASSERT_GT(columns, 0);
     const RunResult r =
         RunLootrun({"author", level_.string(), "City", "set", "CityPlanner.rows", "1"}, scratch_ / "out");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -227,11 +243,34 @@ TEST_F(LevelCommands, ChangingACountRegeneratesAndSaves) {
     ASSERT_TRUE(LoadLevelFile(ctx, level_.string(), error, LevelLoadOptions{.editMode = true})) << error;
     GameObject* city = ctx.scene().FindByPath("City");
     ASSERT_NE(city, nullptr);
-    // One row of the planner's two columns: two blocks, and none left from row 1.
-    EXPECT_EQ(city->transform().childCount(), 2u);
-    EXPECT_NE(ctx.scene().FindByPath("City/BLOCK, r: 0, c: 1/TILE, r: 9, c: 9"), nullptr);
+    // One row of blocks, each block regenerated in full, none left from row 1.
+    EXPECT_EQ(city->transform().childCount(), static_cast<size_t>(columns));
+    const std::string lastTile = "City/BLOCK, r: 0, c: " + std::to_string(columns - 1) +
+                                 "/TILE, r: " + std::to_string(blockRows - 1) +
+                                 ", c: " + std::to_string(blockCols - 1);
+    EXPECT_NE(ctx.scene().FindByPath(lastTile), nullptr) << lastTile;
     EXPECT_EQ(ctx.scene().FindByPath("City/BLOCK, r: 1, c: 0"), nullptr);
     ExpectFolderClean();
+}
+
+TEST_F(LevelCommands, JsonListsAndNegativeNumbersReachTheField) {
+    // A JSON list is one value (not split at its commas), and a negative number follows "--".
+    RunResult r = RunLootrun({"author", level_.string(), "City", "set", "CityPlanner.gridObjects",
+                              "[\"City/BLOCK, r: 0, c: 0\", \"City/BLOCK, r: 0, c: 1\"]"},
+                             scratch_ / "out");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const LevelJson doc = LevelJson::parse(ReadAll(level_));
+    for (const LevelJson& obj : doc["objects"]) {
+        if (obj.value("name", "") == "City") {
+            EXPECT_EQ(obj["components"]["CityPlanner"]["gridObjects"].size(), 2u);
+        }
+    }
+    const std::string before = ReadAll(level_);
+    r = RunLootrun({"author", level_.string(), "City", "set", "--", "CityPlanner.blockRows", "-3"},
+                   scratch_ / "out");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("-3 is outside the range 1 to 300"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(level_), before);
 }
 
 TEST_F(LevelCommands, CommandsRunOnTheComponentThatOffersThem) {
