@@ -1,0 +1,196 @@
+// Whole matches. The shipped level booted through the launcher and played to its end by the
+// autopilot (scene loads included), with its peak memory from a separate run of `lootrun sim`;
+// and a crowded city of 16 leaders and 500 props at 2,000, 4,000 and 8,000 figures, frame by
+// frame, with the growth of the frame cost as the figure count doubles.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/game_session.hpp"
+#include "app/human_driver.hpp"
+#include "app/match_report.hpp"
+#include "bench/scaled_level.hpp"
+
+extern char** environ;
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t /*size*/) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t /*size*/) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+#endif
+
+namespace lr {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint64_t kMatchSeed = 3;
+constexpr int kWarmFrames = 120;      // starting crowds settle, computer leaders pick targets
+constexpr int kMeasuredFrames = 600;  // ten seconds of play
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// The default match: boot, launcher, game scene, the whole level to the time-up.
+void BM_DefaultMatch(benchmark::State& state) {
+    uint64_t frames = 0;
+    uint64_t levelFrames = 0;
+    double total = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        app::GameSession session;
+        std::string error;
+        if (!session.Boot({"", kMatchSeed}, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        app::AutopilotDriver driver(kMatchSeed);
+        app::MatchReporter reporter(session.context());
+        app::LevelResult result;
+        if (!reporter.PlayLevel(session, driver, false, result, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        frames = session.frame();
+        levelFrames = result.frames;
+        total += Seconds(Clock::now() - t0);
+    }
+    const double perMatch = total / static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["level_frames"] = static_cast<double>(levelFrames);
+    state.counters["match_s"] = perMatch;
+    state.counters["fps"] = static_cast<double>(frames) / perMatch;
+    // Game seconds played per wall-clock second (60 frames a game second).
+    state.counters["x_realtime"] = static_cast<double>(frames) / 60.0 / perMatch;
+}
+BENCHMARK(BM_DefaultMatch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Peak resident memory of `lootrun sim` playing the default match in a process of its own.
+void BM_DefaultMatchPeakMemory(benchmark::State& state) {
+    long peakKb = 0;
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        const std::string seed = std::to_string(kMatchSeed);
+        char binary[] = LOOTRUN_BINARY;
+        char sim[] = "sim";
+        char seedFlag[] = "--seed";
+        char json[] = "--json";
+        char* argv[] = {binary, sim, seedFlag, const_cast<char*>(seed.c_str()), json, nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, binary, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            state.SkipWithError("cannot start lootrun sim");
+            return;
+        }
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("lootrun sim failed");
+            return;
+        }
+        peakKb = std::max(peakKb, usage.ru_maxrss);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_DefaultMatchPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// One frame of the crowded city; the argument is the figure count.
+void BM_ScaledFrame(benchmark::State& state) {
+    bench::ScaledLevel city(static_cast<int>(state.range(0)));
+    if (!city.baked) {
+        state.SkipWithError("the navigation mesh did not bake");
+        return;
+    }
+    for (int i = 0; i < kWarmFrames; ++i) {
+        city.Frame();
+    }
+    const long allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        city.Frame();
+    }
+    const long allocations = g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+    state.counters["figures"] = static_cast<double>(city.Figures());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ScaledFrame)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kMeasuredFrames);
+
+// Mean frame cost of the crowded city at a figure count, over the same stretch of play.
+double MeanFrameSeconds(int figures) {
+    bench::ScaledLevel city(figures);
+    for (int i = 0; i < kWarmFrames; ++i) {
+        city.Frame();
+    }
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < kMeasuredFrames; ++i) {
+        city.Frame();
+    }
+    return Seconds(Clock::now() - t0) / kMeasuredFrames;
+}
+
+// Twice the figures should cost at most 2.2 times as much a frame.
+void BM_FigureGrowth(benchmark::State& state) {
+    double half = 0.0;
+    double base = 0.0;
+    double twice = 0.0;
+    for (auto _ : state) {
+        half = MeanFrameSeconds(2000);
+        base = MeanFrameSeconds(4000);
+        twice = MeanFrameSeconds(8000);
+    }
+    state.counters["ms_2000"] = half * 1e3;
+    state.counters["ms_4000"] = base * 1e3;
+    state.counters["ms_8000"] = twice * 1e3;
+    state.counters["ratio_4000_2000"] = base / half;
+    state.counters["ratio_8000_4000"] = twice / base;
+}
+BENCHMARK(BM_FigureGrowth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+}  // namespace lr
