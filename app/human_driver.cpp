@@ -30,9 +30,11 @@ InputFrame Touch(uint64_t frame) {
 InputFrame IdleDriver::Next(GameSession& session) {
     const uint64_t frame = session.frame() + 1;
     CrowdLeader* waiting = LeaderAwaitingTouch();
-    if (waiting != nullptr && (!touched_ || waiting != leader_)) {
+    const uint64_t scene = session.context().scenesLoaded();
+    if (waiting != nullptr && (!touched_ || waiting != leader_ || scene != scene_)) {
         touched_ = true;
         leader_ = waiting;
+        scene_ = scene;
         return Touch(frame);
     }
     return {frame, false, false, 0.0f, 0.0f};
@@ -121,9 +123,11 @@ InputFrame AutopilotDriver::Next(GameSession& session) {
     const uint64_t frame = session.frame() + 1;
     CrowdLeader* waiting = LeaderAwaitingTouch();
     if (waiting != nullptr) {
-        if (!touched_ || waiting != leader_) {
+        const uint64_t scene = session.context().scenesLoaded();
+        if (!touched_ || waiting != leader_ || scene != scene_) {
             touched_ = true;
             leader_ = waiting;
+            scene_ = scene;
             hasGoal_ = false;
             return Touch(frame);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // What plays the human leader in a headless run: it only ever produces pointer and joystick input
 // (it may look at the game to decide, never change it).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ public:
 private:
     bool touched_ = false;
     const void* leader_ = nullptr;
+    uint64_t scene_ = 0;  // scene loads when we touched: a new level's leader may reuse the address
 };
 
 // Feeds recorded input frames; frames not in the recording have the pointer up.
@@ -54,6 +56,7 @@ private:
 
     Random random_;  // the bot's own draws never disturb the game's
     const void* leader_ = nullptr;
+    uint64_t scene_ = 0;  // scene loads when we touched: a new level's leader may reuse the address
     bool touched_ = false;
     Vec3 goal_{};
     bool hasGoal_ = false;
