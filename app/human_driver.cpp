@@ -78,8 +78,11 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
     const float cash = LootrunManager::GetPlayerCash(0);
     session.context().scene().ForEachObject([&](const GameObject& obj) {
         const PurchaseZone* zone = obj.GetComponent<PurchaseZone>();
-        if (zone != nullptr && obj.activeInHierarchy() && zone->active && zone->MyPrice() <= cash) {
-            consider(obj.transform().position(), 0.7f);
+        // Figures pay back only while the crowd is small; later, cash matters more than heads.
+        const float price = zone != nullptr ? zone->MyPrice() : 0.0f;
+        const bool worthIt = me->trueCount < 16.0f || price * 4.0f <= cash;
+        if (zone != nullptr && obj.activeInHierarchy() && zone->active && price <= cash && worthIt) {
+            consider(obj.transform().position(), 0.8f);
         }
     });
     // A free prop the free crowd can staff.
