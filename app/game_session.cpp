@@ -74,9 +74,10 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
     return true;
 }
 
-void GameSession::Step(const InputFrame& input) {
+void GameSession::Step(const InputFrame& input, const Vec2* screenPosition) {
     Input& in = Input::Of(*context_);
-    in.SetPointer(input.held, input.pressed, in.pointerPosition());
+    in.SetPointer(input.held, input.pressed,
+                  screenPosition != nullptr ? *screenPosition : in.pointerPosition());
     in.SetAxisOverride({input.h, input.v});
     context_->RunFrame();
 }

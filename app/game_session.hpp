@@ -30,8 +30,10 @@ public:
     bool Boot(const SessionOptions& options, std::string& error);
 
     Context& context() { return *context_; }
-    // Feeds one frame of input (pointer and joystick axes) and runs the frame.
-    void Step(const InputFrame& input);
+    // Feeds one frame of input (pointer and joystick axes) and runs the frame. The desktop also
+    // passes where the pointer is on screen (pixels, origin bottom-left), for drawing the joystick;
+    // steering comes from the axes alone, so a recording replays the same.
+    void Step(const InputFrame& input, const Vec2* screenPosition = nullptr);
     uint64_t frame() const;
 
 private:
