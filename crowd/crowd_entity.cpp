@@ -1,5 +1,7 @@
 #include "crowd/crowd_entity.hpp"
 
+#include <algorithm>
+
 #include "crowd/crowd_leader.hpp"
 #include "platform/animation/animation_controller.hpp"
 #include "platform/core/context.hpp"
@@ -26,6 +28,11 @@ void CrowdEntity::Awake() {
 
 void CrowdEntity::ClaimGuy(CrowdLeader* newLeader) {
     if (leader || newLeader == nullptr) {
+        return;
+    }
+    // Already waiting to join this leader (a starting member met in passing when the level starts
+    // before the first late step): one member, counted once.
+    if (std::find(newLeader->toAdd.begin(), newLeader->toAdd.end(), this) != newLeader->toAdd.end()) {
         return;
     }
     newLeader->AddToCrowd(this, true);

@@ -28,6 +28,21 @@ TEST_F(EntityTest, ClaimingAMemberWithALeaderDoesNothing) {
     EXPECT_TRUE(b->toAdd.empty());
 }
 
+TEST_F(EntityTest, ClaimingAMemberAlreadyQueuedForThatLeaderCountsItOnce) {
+    CrowdLeader* a = world.AddLeader({0, 0.5f, 0}, 0, true);
+    CrowdLeader* b = world.AddLeader({9, 0.5f, 0}, 0, false);
+    member->ClaimGuy(a);
+    member->ClaimGuy(a);  // met again in passing before a's late step
+    EXPECT_EQ(a->trueCount, 1.0f);
+    EXPECT_EQ(a->toAdd.size(), 1u);
+    member->ClaimGuy(b);  // another leader may still ask; the first late step decides
+    EXPECT_EQ(b->trueCount, 1.0f);
+    world.Frame(false);
+    EXPECT_EQ(member->leader.Get(), a);
+    EXPECT_EQ(a->trueCount, 1.0f);
+    EXPECT_EQ(b->trueCount, 0.0f);
+}
+
 TEST_F(EntityTest, StartingToRunDrawsOneSpeedAndRepeatsDoNothing) {
     Random expected = world.context.random();
     const float v = expected.Value();
