@@ -2,6 +2,7 @@
 // A behaviour attached to a scene object. The engine calls creation, start (once, before the first
 // step), the per-frame step, the late step and trigger enter/exit; inactive objects and disabled
 // components get no steps.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/fields.hpp"
@@ -59,6 +60,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    uint32_t typeNumber_ = 0;  // ComponentTypeNumber of the dynamic type, set when added to an object
 };
 
 // Declares the type name a component is registered and saved under.

@@ -1,5 +1,8 @@
 #include "platform/core/game_object.hpp"
 
+#include <typeinfo>
+
+#include "platform/core/component_type_number.hpp"
 #include "platform/core/scene.hpp"
 
 namespace lr {
@@ -20,6 +23,7 @@ bool Component::IsActiveAndEnabled() const {
 GameObject::GameObject(Scene* scene, std::string objectName) : name(std::move(objectName)), scene_(scene) {
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
+    t->typeNumber_ = ComponentTypeNumber(typeid(*t));
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -37,6 +41,7 @@ void GameObject::SetLayer(int newLayer) {
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
+    raw->typeNumber_ = ComponentTypeNumber(typeid(*raw));
     components_.push_back(std::move(component));
     if (!prototype_) {
         scene_->OnComponentAdded(raw);

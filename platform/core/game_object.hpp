@@ -1,7 +1,9 @@
 #pragma once
 // A scene object: name, active flag, physics layer, static flag, transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -55,7 +57,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->IsAlive()) {
-                if (auto* typed = dynamic_cast<T*>(c.get())) {
+                if (auto* typed = As<T>(c.get())) {
                     return typed;
                 }
             }
@@ -66,7 +68,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && c->IsAlive()) {
+            if (auto* typed = As<T>(c.get()); typed != nullptr && c->IsAlive()) {
                 out.push_back(typed);
             }
         }
@@ -109,12 +111,38 @@ private:
             return;
         }
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && c->IsAlive()) {
+            if (auto* typed = As<T>(c.get()); typed != nullptr && c->IsAlive()) {
                 out.push_back(typed);
             }
         }
         for (Transform* child : transform_->children()) {
             child->gameObject().CollectInChildren(out, includeInactive);
+        }
+    }
+    // dynamic_cast<T*>, answered from a table per T once the component's dynamic type has been
+    // seen: a failing dynamic_cast walks the class tree comparing type names, and lookups over a
+    // scene fail on almost every component they visit.
+    template <typename T>
+    static T* As(Component* c) {
+        const uint32_t number = c->typeNumber_;
+        if (number == 0) {
+            return dynamic_cast<T*>(c);
+        }
+        static std::vector<uint8_t> known;  // by type number: 0 not asked yet, 1 not a T, 2 a T
+        if (number >= known.size()) {
+            known.resize(number + 1, 0);
+        }
+        uint8_t& k = known[number];
+        if (k == 0) {
+            k = dynamic_cast<T*>(c) != nullptr ? 2 : 1;
+        }
+        if (k == 1) {
+            return nullptr;
+        }
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(c);  // known to be a T
+        } else {
+            return dynamic_cast<T*>(c);
         }
     }
     void RefreshActiveInHierarchy();

@@ -1,0 +1,12 @@
+#pragma once
+// Dense numbers of the dynamic component types, so lookups by type can keep a table per requested
+// type instead of asking the language's run-time type walk again for every component they visit.
+#include <cstdint>
+#include <typeinfo>
+
+namespace lr {
+
+// The number (from 1 up) of a component type; the same for every component of that type.
+uint32_t ComponentTypeNumber(const std::type_info& type);
+
+}  // namespace lr

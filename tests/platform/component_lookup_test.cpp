@@ -1,0 +1,104 @@
+// Typed component lookups: base, derived, unrelated and cross-cast types, asked in any order and
+// on objects with mixed components, always answer as a plain dynamic_cast would.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+
+namespace lr {
+namespace {
+
+class LookupBase : public Component {
+    LR_COMPONENT(LookupBase)
+public:
+    bool WantsSteps() const override { return false; }
+};
+class LookupDerived final : public LookupBase {
+    LR_COMPONENT(LookupDerived)
+};
+class LookupOther final : public Component {
+    LR_COMPONENT(LookupOther)
+public:
+    bool WantsSteps() const override { return false; }
+};
+// An interface that is not a component, reached only by a cross-cast.
+class Tagged {
+public:
+    virtual ~Tagged() = default;
+    virtual int tag() const = 0;
+};
+class LookupTagged final : public Component, public Tagged {
+    LR_COMPONENT(LookupTagged)
+public:
+    bool WantsSteps() const override { return false; }
+    int tag() const override { return 7; }
+};
+
+template <typename T>
+Component* Found(const GameObject& obj) {
+    T* found = obj.GetComponent<T>();
+    return found != nullptr ? dynamic_cast<Component*>(found) : nullptr;
+}
+
+TEST(ComponentLookup, AnswersAsTheTypeTreeSaysInAnyOrder) {
+    Context context;
+    Scene& scene = context.scene();
+    GameObject* onlyBase = scene.CreateObject("OnlyBase");
+    Component* base = onlyBase->AddComponent<LookupBase>();
+    GameObject* mixed = scene.CreateObject("Mixed");
+    Component* other = mixed->AddComponent<LookupOther>();
+    Component* derived = mixed->AddComponent<LookupDerived>();
+    Component* tagged = mixed->AddComponent<LookupTagged>();
+
+    struct Case {
+        const GameObject* obj;
+        Component* (*lookup)(const GameObject&);
+        Component* expected;
+    };
+    const std::vector<Case> cases = {
+        {mixed, &Found<LookupDerived>, derived},     // the derived type first seen as itself
+        {onlyBase, &Found<LookupDerived>, nullptr},  // a plain base is no derived
+        {onlyBase, &Found<LookupBase>, base},
+        {mixed, &Found<LookupBase>, derived},  // a derived one answers for its base
+        {mixed, &Found<LookupOther>, other},
+        {onlyBase, &Found<LookupOther>, nullptr},
+        {mixed, &Found<Tagged>, tagged},  // cross-cast to an interface
+        {onlyBase, &Found<Tagged>, nullptr},
+        {mixed, &Found<Transform>, &mixed->transform()},
+    };
+    // Twice: the second round is answered from what the first one learnt.
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            EXPECT_EQ(cases[i].lookup(*cases[i].obj), cases[i].expected)
+                << "case " << i << ", round " << round;
+        }
+    }
+    ASSERT_NE(mixed->GetComponent<Tagged>(), nullptr);
+    EXPECT_EQ(mixed->GetComponent<Tagged>()->tag(), 7);
+}
+
+TEST(ComponentLookup, ListsAndChildSearchesKeepOrderAndSkipTheDestroyed) {
+    Context context;
+    Scene& scene = context.scene();
+    GameObject* root = scene.CreateObject("Root");
+    LookupBase* first = root->AddComponent<LookupBase>();
+    root->AddComponent<LookupOther>();
+    LookupDerived* second = root->AddComponent<LookupDerived>();
+    GameObject* child = scene.CreateObject("Child", &root->transform());
+    LookupDerived* third = child->AddComponent<LookupDerived>();
+
+    EXPECT_EQ(root->GetComponents<LookupBase>(), (std::vector<LookupBase*>{first, second}));
+    EXPECT_EQ(root->GetComponentsInChildren<LookupBase>(), (std::vector<LookupBase*>{first, second, third}));
+    EXPECT_EQ(root->GetComponentInChildren<LookupDerived>(), second);
+
+    scene.Destroy(second);
+    scene.FlushDestroyed();
+    EXPECT_EQ(root->GetComponents<LookupBase>(), (std::vector<LookupBase*>{first}));
+    EXPECT_EQ(root->GetComponentInChildren<LookupDerived>(), third);
+    EXPECT_EQ(root->GetComponent<LookupDerived>(), nullptr);
+}
+
+}  // namespace
+}  // namespace lr
