@@ -23,24 +23,11 @@ bool Listed(const std::vector<Ref<CarryObject>>& list, const CarryObject* obj) {
     return false;
 }
 
-// The object's carry object and crowd member, found in one pass over its components.
+// The object's carry object and crowd member (the typed lookups answer from a table per type,
+// so this stays cheap for the many figures a search sphere touches).
 void FindParts(const GameObject& obj, CarryObject*& carry, CrowdEntity*& entity) {
-    carry = nullptr;
-    entity = nullptr;
-    for (const auto& c : obj.components()) {
-        if (!c->IsAlive()) {
-            continue;
-        }
-        if (carry == nullptr) {
-            if (auto* found = dynamic_cast<CarryObject*>(c.get())) {
-                carry = found;
-                continue;
-            }
-        }
-        if (entity == nullptr) {
-            entity = dynamic_cast<CrowdEntity*>(c.get());
-        }
-    }
+    carry = obj.GetComponent<CarryObject>();
+    entity = obj.GetComponent<CrowdEntity>();
 }
 
 }  // namespace
