@@ -108,7 +108,7 @@ bool MatchReporter::PlayLevel(GameSession& session, HumanDriver& driver, bool pr
             startFrame = session.frame();
         }
         if (started && !inProgress) {
-            result.frames = session.frame() - startFrame + 1;
+            result.frames = session.frame() - startFrame;  // frames the level clock ran
             result.standings = Standings(context_);
             result.winner = result.standings.empty() ? std::string() : result.standings.front().name;
             return !pressReset || PressResetAndWait(session, driver, error);

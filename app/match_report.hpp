@@ -4,7 +4,7 @@
 //
 // JSON summary: {"seed": N, "levels": [{"frames": N, "winner": "NAME", "standings":
 //   [{"rank": 1, "id": 0, "name": "YOU", "cash": 120, "crowd": 14, "props": 3, "domes": 1}, ...]}]}
-// frames: frames from the first touch to the level's end (levelTime x 60); crowd: members owned
+// frames: frames the level clock ran, from the first touch to the end (levelTime x 60); crowd: members owned
 // (free or carrying); props: props cashed out; domes: domes bought.
 #include <functional>
 #include <string>
