@@ -61,6 +61,9 @@ private:
     bool started_ = false;
     bool destroyPending_ = false;
     uint32_t typeNumber_ = 0;  // ComponentTypeNumber of the dynamic type, set when added to an object
+    // The object activity count at which this component's start was found waiting on an inactive
+    // object (0: not so); the wait lasts at least until the count moves.
+    uint64_t startBlockedAt_ = 0;
 };
 
 // Declares the type name a component is registered and saved under.

@@ -65,6 +65,7 @@ void GameObject::RefreshActiveInHierarchy() {
         return;
     }
     activeInHierarchy_ = now;
+    ++activityChanges_;
     for (Transform* child : transform_->children()) {
         child->gameObject().RefreshActiveInHierarchy();
     }

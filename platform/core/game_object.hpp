@@ -155,6 +155,9 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    // Counts changes of any object's active-in-hierarchy flag (from 1), so the start pass can tell
+    // that components waiting on inactive objects still wait.
+    static inline uint64_t activityChanges_ = 1;
     bool prototype_ = false;
     bool destroyPending_ = false;
     bool persistent_ = false;

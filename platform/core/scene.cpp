@@ -307,15 +307,20 @@ void Scene::EndLoad() {
 }
 
 void Scene::RunStarts() {
-    bool anyLeft = false;
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
+        if (c != nullptr && c->startBlockedAt_ == GameObject::activityChanges_) {
+            // Its object was inactive when last asked and no object's activity has changed since
+            // (pooled and hidden objects keep many such components waiting every frame).
+            continue;
+        }
         if (c == nullptr || !c->IsAlive() || c->started_) {
             pendingStart_[i] = nullptr;
             continue;
         }
         if (!c->awoken_ || !c->IsActiveAndEnabled()) {
-            anyLeft = true;
+            const bool objectInactive = c->awoken_ && c->owner_ != nullptr && !c->owner_->activeInHierarchy_;
+            c->startBlockedAt_ = objectInactive ? GameObject::activityChanges_ : 0;
             continue;
         }
         c->started_ = true;
@@ -323,7 +328,6 @@ void Scene::RunStarts() {
         c->Start();
     }
     std::erase(pendingStart_, nullptr);
-    (void)anyLeft;
 }
 
 void Scene::RunUpdates() {
