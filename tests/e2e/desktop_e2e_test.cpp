@@ -29,8 +29,12 @@ int RunCommand(const std::string& command) {
 }
 
 std::string Xvfb(const std::string& args) {
-    return "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 " + std::string(LOOTRUN_EXE) +
-           " " + args;
+    // The display and GL driver libraries the window loads keep allocations to the end of the
+    // process (some from modules they unload), so the game's leak check stays off for this child;
+    // the game's own memory is leak-checked by every other test.
+    return "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
+           "ASAN_OPTIONS=detect_leaks=0 " +
+           std::string(LOOTRUN_EXE) + " " + args;
 }
 
 std::string Slurp(const fs::path& p) {
@@ -82,7 +86,7 @@ TEST(Desktop, RecordedGameReplaysHeadlessToTheSameStandings) {
     const fs::path replay = dir / "replay.json";
     ASSERT_EQ(RunCommand(std::string(LOOTRUN_EXE) + " sim --json --human autopilot > " + live.string()), 0);
     ASSERT_EQ(RunCommand(std::string(LOOTRUN_EXE) + " sim --json --human replay:" + rec.string() + " > " +
-                  replay.string()),
+                         replay.string()),
               0);
     EXPECT_EQ(Slurp(live), Slurp(replay));
     fs::remove_all(dir);
