@@ -17,6 +17,13 @@ LootrunManager* LootrunManager::instance() {
     return Shared().instance.Get();
 }
 
+std::string LootrunManager::ValidationError() const {
+    if (playerCount > 1 && nameList.possibleNames.empty()) {
+        return "LootrunManager.nameList.possibleNames is empty: computer players need names";
+    }
+    return {};
+}
+
 void LootrunManager::VisitFields(FieldVisitor& v) {
     Visit(v, "levelTime", levelTime, Positive());
     Visit(v, "playerCount", playerCount, InRange(1, 300));

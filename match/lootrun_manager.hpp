@@ -48,6 +48,8 @@ class LootrunManager : public Component {
     LR_COMPONENT(LootrunManager)
 public:
     void VisitFields(FieldVisitor& v) override;
+    // Computer players need names: a level with rivals and an empty name list is refused.
+    std::string ValidationError() const override;
 
     // Creation: claims the singleton slot, subscribes to the level events, builds the roster.
     void Awake() override;

@@ -141,5 +141,22 @@ TEST(RosterColours, SetsRepeatOnlyAfterEveryOneHasBeenUsed) {
     EXPECT_EQ(second, all);
 }
 
+// Rivals without names would read outside the name list: such a manager does not pass validation.
+TEST(RosterNames, RivalsWithoutNamesFailValidation) {
+    Context context;
+    GameObject* obj = context.scene().CreateObject("Manager");
+    auto* manager = obj->AddComponent<LootrunManager>();
+    struct Case {
+        int32_t players;
+        std::vector<std::string> names;
+        bool valid;
+    };
+    for (const Case& c : {Case{1, {}, true}, Case{2, {}, false}, Case{6, {"Magpie"}, true}}) {
+        manager->playerCount = c.players;
+        manager->nameList.possibleNames = c.names;
+        EXPECT_EQ(manager->ValidationError().empty(), c.valid) << c.players << " players";
+    }
+}
+
 }  // namespace
 }  // namespace lr
