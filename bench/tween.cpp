@@ -8,27 +8,7 @@
 
 #include "platform/core/context.hpp"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Every allocation of the process is counted, so the bench can report them per frame. The
-// replacements pair malloc with free by design.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "allocation_counter.hpp"
 
 namespace {
 
@@ -43,12 +23,12 @@ void BM_TweenEngineUpdate(benchmark::State& state) {
         engine.Value(0.0f, 1.0f, 1.0e7f).setOnUpdate([&sink](float v) { sink += v; });
     }
     engine.Update(1.0f / 60.0f);  // warm
-    const long long before = g_allocations.load();
+    const long before = g_allocations.load();
     for (auto _ : state) {
         engine.Update(1.0f / 60.0f);
         benchmark::DoNotOptimize(sink);
     }
-    const long long allocations = g_allocations.load() - before;
+    const long allocations = g_allocations.load() - before;
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["running"] = static_cast<double>(engine.RunningCount());
