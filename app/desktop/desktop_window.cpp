@@ -10,17 +10,64 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
+#include "app/desktop/quiet_stderr.hpp"
+
 namespace lr::desktop {
+
+namespace {
+
+// SDL falls back to drivers that draw into memory when no display answers; a game window nobody
+// can see is no use, so those count as "no display" unless asked for by name.
+bool IsHeadlessDriver(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// A clear bold face for the HUD when the system has one; ImGui's small built-in font otherwise.
+void LoadUiFont() {
+    static constexpr const char* kFonts[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+        "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+        "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    for (const char* path : kFonts) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            // Rasterised large: HUD texts are scaled down far more often than up.
+            if (io.Fonts->AddFontFromFileTTF(path, 72.0f) != nullptr) {
+                return;
+            }
+        }
+    }
+    io.Fonts->AddFontDefault();
+}
+
+}  // namespace
 
 DesktopWindow::~DesktopWindow() {
     Close();
 }
 
 bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    int init = 0;
+    {
+        const QuietStderr quiet;
+        init = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+    if (init != 0) {
         error = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && IsHeadlessDriver(driver) && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); lootrun sim plays headless";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -51,6 +98,7 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no stored state between runs
     ImGui::StyleColorsDark();
+    LoadUiFont();
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     imgui_ = true;

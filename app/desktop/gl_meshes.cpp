@@ -122,6 +122,32 @@ void MakeCylinder(std::vector<float>& v, std::vector<uint32_t>& idx) {
     }
 }
 
+void MakeDisc(std::vector<float>& v, std::vector<uint32_t>& idx) {
+    const int sectors = 20;
+    const Vec3 n{0, 1, 0};
+    PushVertex(v, {0, 0, 0}, n);
+    for (int s = 0; s <= sectors; ++s) {
+        const float theta = 2.0f * 3.14159265f * static_cast<float>(s) / static_cast<float>(sectors);
+        PushVertex(v, {0.5f * std::cos(theta), 0, 0.5f * std::sin(theta)}, n);
+    }
+    for (int s = 0; s < sectors; ++s) {
+        idx.insert(idx.end(), {0, static_cast<uint32_t>(s + 2), static_cast<uint32_t>(s + 1)});
+    }
+}
+
+void MakeRingSegment(std::vector<float>& v, std::vector<uint32_t>& idx) {
+    const Vec3 n{0, 1, 0};
+    const float step = 2.0f * 3.14159265f / static_cast<float>(kRingSegments);
+    // A small gap between pieces shows the ring as ticks of progress.
+    const float a0 = step * 0.06f;
+    const float a1 = step * 0.94f;
+    for (const float a : {a0, a1}) {
+        PushVertex(v, {kRingInner * std::cos(a), 0, kRingInner * std::sin(a)}, n);
+        PushVertex(v, {std::cos(a), 0, std::sin(a)}, n);
+    }
+    idx.insert(idx.end(), {0, 2, 1, 1, 2, 3});
+}
+
 void MakeQuad(std::vector<float>& v, std::vector<uint32_t>& idx) {
     const Vec3 n{0, 1, 0};
     PushVertex(v, {-0.5f, 0, -0.5f}, n);
@@ -169,6 +195,12 @@ bool GlMeshes::Init() {
     v.clear(), idx.clear();
     MakeRound(v, idx, 0.0f, true);
     Upload(Shape::Dome, v, idx);
+    v.clear(), idx.clear();
+    MakeDisc(v, idx);
+    Upload(Shape::Disc, v, idx);
+    v.clear(), idx.clear();
+    MakeRingSegment(v, idx);
+    Upload(Shape::RingSegment, v, idx);
     return true;
 }
 
@@ -209,34 +241,45 @@ void GlMeshes::Upload(Shape shape, const std::vector<float>& vertices, const std
     glBindVertexArray(0);
 }
 
-void GlMeshes::Draw(const Mat4& viewProj, const Vec3& lightDir,
-                    const std::vector<ShapeInstance> (&batches)[6], bool translucent) {
-    if (!translucent) {
-        drawCalls_ = 0;
-    }
+void GlMeshes::Use(const Mat4& viewProj, const Vec3& lightDir) {
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m.data());
     const Vec3 l = Normalized(lightDir);
     glUniform3f(uLight_, l.x, l.y, l.z);
-    for (int i = 0; i < 6; ++i) {
-        const auto& list = batches[i];
-        if (list.empty()) {
-            continue;
-        }
-        GpuShape& g = shapes_[i];
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-        const auto bytes = static_cast<GLsizeiptr>(list.size() * sizeof(ShapeInstance));
-        if (list.size() > g.instanceCapacity) {
-            g.instanceCapacity = list.size() * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * sizeof(ShapeInstance)),
-                         nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.data());
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(list.size()));
-        ++drawCalls_;
+}
+
+void GlMeshes::Submit(Shape shape, const std::vector<ShapeInstance>& list) {
+    if (list.empty()) {
+        return;
     }
+    GpuShape& g = shapes_[static_cast<int>(shape)];
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    const auto bytes = static_cast<GLsizeiptr>(list.size() * sizeof(ShapeInstance));
+    if (list.size() > g.instanceCapacity) {
+        g.instanceCapacity = list.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * sizeof(ShapeInstance)),
+                     nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.data());
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(list.size()));
+    ++drawCalls_;
+}
+
+void GlMeshes::Draw(const Mat4& viewProj, const Vec3& lightDir,
+                    const std::vector<ShapeInstance> (&batches)[kShapeCount]) {
+    Use(viewProj, lightDir);
+    for (int i = 0; i < kShapeCount; ++i) {
+        Submit(static_cast<Shape>(i), batches[i]);
+    }
+    glBindVertexArray(0);
+}
+
+void GlMeshes::DrawOne(const Mat4& viewProj, const Vec3& lightDir, Shape shape,
+                       const std::vector<ShapeInstance>& list) {
+    Use(viewProj, lightDir);
+    Submit(shape, list);
     glBindVertexArray(0);
 }
 

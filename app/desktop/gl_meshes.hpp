@@ -9,7 +9,13 @@
 
 namespace lr::desktop {
 
-enum class Shape : uint8_t { Box, Sphere, Capsule, Cylinder, Quad, Dome, Count };
+// Disc: a flat round blob (shadows). RingSegment: one of kRingSegments pieces of a flat ring of
+// outer radius 1 and inner radius kRingInner, starting at angle 0 (recharge rings, drawn piecewise
+// so the filled part is a count of instances).
+enum class Shape : uint8_t { Box, Sphere, Capsule, Cylinder, Quad, Dome, Disc, RingSegment, Count };
+constexpr int kShapeCount = static_cast<int>(Shape::Count);
+constexpr int kRingSegments = 48;
+constexpr float kRingInner = 0.82f;
 
 struct ShapeInstance {
     Mat4 model;
@@ -22,8 +28,13 @@ public:
     bool Init();
     void Shutdown();
     // view-projection, light direction (towards the light), per-shape instance lists.
-    void Draw(const Mat4& viewProj, const Vec3& lightDir, const std::vector<ShapeInstance> (&batches)[6],
-              bool translucent);
+    void Draw(const Mat4& viewProj, const Vec3& lightDir,
+              const std::vector<ShapeInstance> (&batches)[kShapeCount]);
+    // One shape's batch on its own (counts towards the frame's draw calls).
+    void DrawOne(const Mat4& viewProj, const Vec3& lightDir, Shape shape,
+                 const std::vector<ShapeInstance>& list);
+    // Starts a frame's count of draw calls.
+    void ResetDrawCalls() { drawCalls_ = 0; }
     int lastDrawCalls() const { return drawCalls_; }
 
 private:
@@ -34,7 +45,10 @@ private:
     };
     void Upload(Shape shape, const std::vector<float>& vertices, const std::vector<uint32_t>& indices);
 
-    GpuShape shapes_[6];
+    void Use(const Mat4& viewProj, const Vec3& lightDir);
+    void Submit(Shape shape, const std::vector<ShapeInstance>& list);
+
+    GpuShape shapes_[kShapeCount];
     uint32_t program_ = 0;
     int uViewProj_ = -1, uLight_ = -1;
     int drawCalls_ = 0;

@@ -60,10 +60,13 @@ struct Mat4 {
         return r;
     }
 
+    // The game's world is left-handed (x right, y up, z forward, as the camera's screen points
+    // are worked out), so the camera's right is up x forward. GL's eye space looks down -z, which
+    // mirrors the handedness: front faces wind clockwise on screen.
     static Mat4 LookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
         const Vec3 f = Normalized(target - eye);
-        const Vec3 s = Normalized(Cross(f, up));
-        const Vec3 u = Cross(s, f);
+        const Vec3 s = Normalized(Cross(up, f));
+        const Vec3 u = Cross(f, s);
         Mat4 r;
         r.at(0, 0) = s.x;
         r.at(0, 1) = s.y;

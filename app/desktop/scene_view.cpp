@@ -2,16 +2,28 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animation/animation_controller.hpp"
 #include "platform/core/context.hpp"
+#include "platform/physics/sphere_collider.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/ui_image.hpp"
 
 namespace lr::desktop {
 
 namespace {
+
+constexpr float kPi = 3.14159265f;
+// The city is flat: shadows lie just above the pavement tiles and below the zone markers.
+constexpr float kShadowY = 0.035f;
+constexpr float kRingY = 0.08f;
+constexpr float kShadowAlpha = 0.3f;
+// Figures and props higher than this cast no shadow (a thrown prop's fades as it rises).
+constexpr float kShadowFadeHeight = 6.0f;
 
 Shape ShapeOf(MeshKind kind) {
     switch (kind) {
@@ -54,63 +66,140 @@ float Bob(const GameObject& obj, double time) {
     return 0.0f;
 }
 
+bool UnderCanvas(const Transform& t) {
+    for (const Transform* p = &t; p != nullptr; p = p->parent()) {
+        if (p->gameObject().GetComponent<Canvas>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
+void SceneView::Collect(const GameObject& obj, const Renderer& r, double time) {
+    const Shape shape = ShapeOf(r.mesh);
+    if (shape == Shape::Count || r.materialColor.a <= 0.0f) {
+        return;
+    }
+    const Transform& t = obj.transform();
+    Vec3 pos = t.position();
+    const Vec3 extent = Vec3::Scale(t.lossyScale(), r.size);
+    const bool moving =
+        !obj.isStatic && (shape == Shape::Capsule || shape == Shape::Box || shape == Shape::Sphere);
+    if (moving) {
+        pos.y += Bob(obj, time);
+        // A soft blob under each figure and prop, fading as it rises.
+        const float bottom = pos.y - std::abs(extent.y) * 0.5f;
+        const float fade = 1.0f - Clamp01(bottom / kShadowFadeHeight);
+        const float across =
+            std::max(std::abs(extent.x), std::abs(extent.z)) * (shape == Shape::Box ? 1.35f : 1.2f);
+        if (fade > 0.0f && across > 0.0f) {
+            shadows_.push_back({Mat4::Trs({pos.x, kShadowY, pos.z}, Quat{}, {across, 1.0f, across}),
+                                {0.0f, 0.0f, 0.0f, kShadowAlpha * fade}});
+        }
+    } else if (obj.isStatic && (shape == Shape::Box || shape == Shape::Quad)) {
+        const float area = std::abs(extent.x * extent.z);
+        if (area > groundArea_) {
+            groundArea_ = area;
+            groundColor_ = r.materialColor;
+            groundTop_ = pos.y + (shape == Shape::Box ? std::abs(extent.y) * 0.5f : 0.0f);
+        }
+    }
+    const ShapeInstance inst{Mat4::Trs(pos, t.rotation(), Vec3::Scale(extent, MeshScale(shape))),
+                             r.materialColor};
+    (r.materialColor.a < 0.999f ? translucent_ : opaque_)[static_cast<int>(shape)].push_back(inst);
+}
+
+// An image in the city rather than on a canvas is a zone's recharge ring: drawn flat on the ground
+// round its zone, as many pieces lit as it is filled, the rest faint.
+void SceneView::CollectRing(const GameObject& obj, const UiImage& image) {
+    if (image.color.a <= 0.0f || UnderCanvas(obj.transform())) {
+        return;
+    }
+    const Transform& t = obj.transform();
+    float radius = std::max(image.size.x, image.size.y) * 0.005f;  // canvas units as centimetres
+    if (const Transform* parent = t.parent()) {
+        if (const auto* zone = parent->gameObject().GetComponent<SphereCollider>()) {
+            radius = zone->radius * std::abs(parent->lossyScale().x);
+        }
+    }
+    const Vec3 pos = t.position();
+    const auto lit = static_cast<int>(std::lround(Clamp01(image.fillAmount()) * kRingSegments));
+    const Color faint{image.color.r, image.color.g, image.color.b, image.color.a * 0.3f};
+    for (int i = 0; i < kRingSegments; ++i) {
+        // Clockwise from the far side of the ring, as a radial fill runs from the top.
+        const float angle = 0.5f * kPi - static_cast<float>(i + 1) * 2.0f * kPi / kRingSegments;
+        const Quat turn = Quat::Euler({0.0f, -angle * kRadToDeg, 0.0f});
+        translucent_[static_cast<int>(Shape::RingSegment)].push_back(
+            {Mat4::Trs({pos.x, kRingY, pos.z}, turn, {radius, 1.0f, radius}), i < lit ? image.color : faint});
+    }
+}
+
 void SceneView::Draw(Context& context, int width, int height) {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kShapeCount; ++i) {
         opaque_[i].clear();
         translucent_[i].clear();
     }
+    shadows_.clear();
+    groundArea_ = 0.0f;
     Camera* camera = Camera::Main(context);
     Color sky{0.45f, 0.7f, 0.95f, 1.0f};
     Mat4 view = Mat4::LookAt({0, 30, -20}, {0, 0, 0}, {0, 1, 0});
     float fov = 60.0f;
+    float zNear = 0.3f;
+    float zFar = 500.0f;
     if (camera != nullptr) {
         const Transform& t = camera->transform();
         const Vec3 eye = t.position();
         view = Mat4::LookAt(eye, eye + t.forward(), t.up());
         fov = camera->fieldOfView;
         sky = camera->background;
+        zNear = std::max(0.01f, camera->nearClip);
+        zFar = std::max(zNear * 2.0f, camera->farClip);
     }
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    viewProj_ = Mat4::Perspective(fov, aspect, 0.3f, 500.0f) * view;
+    viewProj_ = Mat4::Perspective(fov, aspect, zNear, zFar) * view;
 
     const double time = context.time().time;
     context.scene().ForEachObject([&](const GameObject& obj) {
         if (!obj.activeInHierarchy()) {
             return;
         }
-        const Renderer* r = obj.GetComponent<Renderer>();
-        if (r == nullptr || !r->enabled) {
-            return;
+        if (const Renderer* r = obj.GetComponent<Renderer>(); r != nullptr && r->enabled) {
+            Collect(obj, *r, time);
         }
-        const Shape shape = ShapeOf(r->mesh);
-        if (shape == Shape::Count || r->materialColor.a <= 0.0f) {
-            return;
+        if (const UiImage* image = obj.GetComponent<UiImage>(); image != nullptr && image->enabled) {
+            CollectRing(obj, *image);
         }
-        const Transform& t = obj.transform();
-        Vec3 pos = t.position();
-        pos.y += Bob(obj, time);
-        const Vec3 scale = Vec3::Scale(Vec3::Scale(t.lossyScale(), r->size), MeshScale(shape));
-        ShapeInstance inst{Mat4::Trs(pos, t.rotation(), scale), r->materialColor};
-        (r->materialColor.a < 0.999f ? translucent_ : opaque_)[static_cast<int>(shape)].push_back(inst);
     });
+    if (groundArea_ > 0.0f) {
+        // The ground runs on past the level's edge, just below the level's own ground.
+        const float far = zFar * 2.0f;
+        opaque_[static_cast<int>(Shape::Quad)].push_back(
+            {Mat4::Trs({0.0f, groundTop_ - 0.05f, 0.0f}, Quat{}, {far, 1.0f, far}),
+             {groundColor_.r * 0.92f, groundColor_.g * 0.92f, groundColor_.b * 0.92f, 1.0f}});
+    }
 
+    meshes_.ResetDrawCalls();
     glViewport(0, 0, width, height);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // see Mat4::LookAt
     glDisable(GL_BLEND);
     const Vec3 light{0.4f, 1.0f, -0.3f};
-    meshes_.Draw(viewProj_, light, opaque_, false);
+    meshes_.Draw(viewProj_, light, opaque_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    meshes_.Draw(viewProj_, light, translucent_, true);
+    meshes_.DrawOne(viewProj_, light, Shape::Disc, shadows_);
+    meshes_.Draw(viewProj_, light, translucent_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glFrontFace(GL_CCW);  // ImGui draws after us with GL's default
 }
 
 }  // namespace lr::desktop

@@ -1,13 +1,18 @@
 #pragma once
 // Draws the 3D scene: every active object with a Renderer, batched by shape, seen from the main
-// camera, opaque shapes first and translucent ones (dome shells) after them.
+// camera, opaque shapes first, then soft blob shadows under the moving figures and props, then
+// translucent shapes (dome shells, zone markers, recharge rings). The widest ground piece is carried
+// on to the horizon, so a wide window never shows sky below the horizon.
 #include <vector>
 
 #include "app/desktop/gl_meshes.hpp"
 
 namespace lr {
 class Context;
-}
+class GameObject;
+class Renderer;
+class UiImage;
+}  // namespace lr
 
 namespace lr::desktop {
 
@@ -21,10 +26,18 @@ public:
     const Mat4& viewProj() const { return viewProj_; }
 
 private:
+    void Collect(const GameObject& obj, const Renderer& r, double time);
+    void CollectRing(const GameObject& obj, const UiImage& image);
+
     GlMeshes meshes_;
-    std::vector<ShapeInstance> opaque_[6];
-    std::vector<ShapeInstance> translucent_[6];
+    std::vector<ShapeInstance> opaque_[kShapeCount];
+    std::vector<ShapeInstance> translucent_[kShapeCount];
+    std::vector<ShapeInstance> shadows_;
     Mat4 viewProj_;
+    // The widest static ground piece seen this frame: its colour, top height and area.
+    Color groundColor_{};
+    float groundTop_ = 0.0f;
+    float groundArea_ = 0.0f;
 };
 
 }  // namespace lr::desktop

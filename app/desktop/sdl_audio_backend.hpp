@@ -1,6 +1,7 @@
 #pragma once
-// Sound through SDL2 audio. The game ships no sound files: each clip is synthesised the first time
-// its name is played (a short tone shaped by the name), so every effect sounds distinct.
+// Sound through SDL2 audio. The game ships no sound files: each clip is synthesised from its name
+// (a cheer, a horn, a cash register, a pop, ...), so every effect sounds distinct. The front end
+// prepares the clips of the scene's sound records up front; a name first heard in play is made then.
 #include <SDL.h>
 
 #include <map>
@@ -19,8 +20,11 @@ public:
     bool Open(std::string& error);
     void Play(const AudioPlay& play) override;
     void Stop(uint64_t source) override;
+    // Synthesises the named clips now, so no play has to wait for one.
+    void Prepare(const std::vector<std::string>& clipNames);
+    size_t preparedClips() const { return clips_.size(); }
 
-    // The clip synthesised for a name (mono float samples at the device rate).
+    // The clip synthesised for a name (mono float samples at the device rate, never empty).
     static std::vector<float> Synthesise(const std::string& name, int sampleRate);
 
 private:

@@ -6,15 +6,21 @@
 #include <cmath>
 #include <vector>
 
+#include "app/desktop/icon_glyphs.hpp"
 #include "platform/core/context.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_button.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
+#include "upgrades/dome_ui.hpp"
 
 namespace lr::desktop {
 
 namespace {
+
+constexpr float kPi = 3.14159265f;
+// Widgets are hidden by scaling them to nothing; below this they are not drawn at all.
+constexpr float kHiddenScale = 1e-3f;
 
 ImU32 ToImColor(const Color& c) {
     auto channel = [](float v) { return static_cast<int>(std::lround(Clamp01(v) * 255.0f)); };
@@ -25,7 +31,15 @@ struct Placement {
     ImVec2 centre;  // screen pixels, origin top-left
     float scaleX = 1.0f;
     float scaleY = 1.0f;
+    float angle = 0.0f;  // radians, counter-clockwise on screen (the banner's twist, a spinning emoji)
+    float depth = 0.0f;  // z in canvas space: a label placed at a point behind the camera is negative
 };
+
+// Turn about the screen's normal of a rotation: the angle its x axis makes in the canvas plane.
+float ScreenAngle(const Quat& q) {
+    const Vec3 x = q * Vec3{1.0f, 0.0f, 0.0f};
+    return std::atan2(x.y, x.x);
+}
 
 Placement Place(const Canvas& canvas, const Transform& t, const Vec2& screen) {
     const Transform& root = canvas.transform();
@@ -36,7 +50,27 @@ Placement Place(const Canvas& canvas, const Transform& t, const Vec2& screen) {
     const float k = canvas.ScaleFactor(screen);
     auto ratio = [](float a, float b) { return b != 0.0f ? a / b : a; };
     return {ImVec2(onScreen.x, screen.y - onScreen.y), ratio(s.x, rootScale.x) * k,
-            ratio(s.y, rootScale.y) * k};
+            ratio(s.y, rootScale.y) * k, ScreenAngle(t.rotation()) - ScreenAngle(root.rotation()), local.z};
+}
+
+bool Hidden(const Placement& p) {
+    return std::abs(p.scaleX) < kHiddenScale || std::abs(p.scaleY) < kHiddenScale;
+}
+
+// Turns the vertices a widget just added about its centre (ImGui draws everything upright).
+void RotateSince(ImDrawList& dl, int firstVertex, const ImVec2& centre, float angle) {
+    if (std::abs(angle) < 1e-4f) {
+        return;
+    }
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    for (int i = firstVertex; i < dl.VtxBuffer.Size; ++i) {
+        ImVec2& v = dl.VtxBuffer[i].pos;
+        const float dx = v.x - centre.x;
+        const float dy = v.y - centre.y;
+        // Canvas y points up and screen y down, so a counter-clockwise turn flips the sine's signs.
+        v = ImVec2(centre.x + dx * c + dy * s, centre.y - dx * s + dy * c);
+    }
 }
 
 void DrawImage(ImDrawList& dl, const UiImage& image, const Placement& p) {
@@ -47,17 +81,18 @@ void DrawImage(ImDrawList& dl, const UiImage& image, const Placement& p) {
     }
     const ImU32 col = ToImColor(image.color);
     const float fill = image.fillAmount();
-    const bool round =
-        image.sprite.find("ring") != std::string::npos || image.sprite.find("circle") != std::string::npos;
-    if (round) {
-        // A radial fill: the filled arc of a ring, clockwise from the top.
-        const float radius = std::min(w, h) * 0.5f;
-        if (fill >= 1.0f) {
-            dl.AddCircleFilled(p.centre, radius, col, 32);
-        } else if (fill > 0.0f) {
+    const IconGlyph glyph = GlyphOf(image.sprite);
+    if (fill >= 1.0f && glyph != IconGlyph::Box) {
+        DrawIconGlyph(dl, glyph, p.centre, std::min(w, h), image.color);
+        return;
+    }
+    if (glyph != IconGlyph::Box) {
+        // A round image filled in part: the filled arc of a ring, clockwise from the top.
+        if (fill > 0.0f) {
+            const float radius = std::min(w, h) * 0.5f;
             dl.PathLineTo(p.centre);
-            const float start = -3.14159265f * 0.5f;
-            dl.PathArcTo(p.centre, radius, start, start + fill * 2.0f * 3.14159265f, 32);
+            const float start = -kPi * 0.5f;
+            dl.PathArcTo(p.centre, radius, start, start + fill * 2.0f * kPi, 32);
             dl.PathFillConvex(col);
         }
         return;
@@ -67,12 +102,15 @@ void DrawImage(ImDrawList& dl, const UiImage& image, const Placement& p) {
     dl.AddRectFilled(min, max, col, std::min(w, h) * 0.15f);
 }
 
-void DrawText(ImDrawList& dl, const UiText& text, const Placement& p) {
+void DrawText(ImDrawList& dl, const UiText& text, const Placement& p, bool backdrop) {
     if (text.text.empty() || text.color.a <= 0.0f) {
         return;
     }
     ImFont* font = ImGui::GetFont();
-    const float size = std::max(4.0f, text.fontSize * p.scaleY);
+    const float size = text.fontSize * p.scaleY;
+    if (size < 1.0f) {
+        return;
+    }
     const ImVec2 extent = font->CalcTextSizeA(size, 10000.0f, 0.0f, text.text.c_str());
     float x = p.centre.x - extent.x * 0.5f;
     if (text.alignment == TextAlignment::Left) {
@@ -81,26 +119,51 @@ void DrawText(ImDrawList& dl, const UiText& text, const Placement& p) {
         x = p.centre.x - extent.x;
     }
     const ImVec2 at(x, p.centre.y - extent.y * 0.5f);
-    // A dark outline keeps white text readable over the bright city.
-    const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(160.0f * Clamp01(text.color.a)));
-    dl.AddText(font, size, ImVec2(at.x + 2.0f, at.y + 2.0f), shadow, text.text.c_str());
+    const float alpha = Clamp01(text.color.a);
+    if (backdrop) {
+        // A label over the busy city sits on a dark pill.
+        const float pad = size * 0.3f;
+        dl.AddRectFilled(ImVec2(at.x - pad, at.y - pad * 0.3f),
+                         ImVec2(at.x + extent.x + pad, at.y + extent.y + pad * 0.3f),
+                         IM_COL32(10, 12, 24, static_cast<int>(150.0f * alpha)), size);
+    }
+    // A dark drop shadow keeps bright text readable over the bright city.
+    const float off = std::max(1.0f, size * 0.05f);
+    dl.AddText(font, size, ImVec2(at.x + off, at.y + off),
+               IM_COL32(0, 0, 0, static_cast<int>(150.0f * alpha)), text.text.c_str());
     dl.AddText(font, size, at, ToImColor(text.color), text.text.c_str());
 }
 
-void DrawTree(ImDrawList& dl, const Canvas& canvas, const Transform& t, const Vec2& screen) {
+// Labels that follow a point of the city belong to the world under the screen's own widgets.
+bool IsWorldLabel(const GameObject& obj) {
+    return obj.GetComponent<DomeUI>() != nullptr;
+}
+
+void DrawTree(ImDrawList& dl, const Canvas& canvas, const Transform& t, const Vec2& screen,
+              bool worldLabels) {
     const GameObject& obj = t.gameObject();
     if (!obj.activeInHierarchy()) {
         return;
     }
+    const bool worldLabel = IsWorldLabel(obj);
+    if (worldLabel != worldLabels && t.parent() != nullptr &&
+        t.parent()->gameObject().GetComponent<Canvas>()) {
+        return;  // drawn in the other pass
+    }
     const Placement p = Place(canvas, t, screen);
+    if (Hidden(p) || (worldLabel && p.depth < 0.0f)) {
+        return;  // children of a widget scaled to nothing are nothing too
+    }
+    const int firstVertex = dl.VtxBuffer.Size;
     if (const UiImage* image = obj.GetComponent<UiImage>(); image != nullptr && image->enabled) {
         DrawImage(dl, *image, p);
     }
     if (const UiText* text = obj.GetComponent<UiText>(); text != nullptr && text->enabled) {
-        DrawText(dl, *text, p);
+        DrawText(dl, *text, p, worldLabel);
     }
+    RotateSince(dl, firstVertex, p.centre, p.angle);
     for (const Transform* child : t.children()) {
-        DrawTree(dl, canvas, *child, screen);
+        DrawTree(dl, canvas, *child, screen, worldLabels);
     }
 }
 
@@ -108,11 +171,20 @@ void DrawTree(ImDrawList& dl, const Canvas& canvas, const Transform& t, const Ve
 
 void UiView::Draw(Context& context, const Vec2& screenSize) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    context.scene().ForEachObject([&](const GameObject& obj) {
-        if (const Canvas* canvas = obj.GetComponent<Canvas>(); canvas != nullptr && obj.activeInHierarchy()) {
-            DrawTree(*dl, *canvas, obj.transform(), screenSize);
-        }
-    });
+    for (const bool worldLabels : {true, false}) {
+        context.scene().ForEachObject([&](const GameObject& obj) {
+            if (const Canvas* canvas = obj.GetComponent<Canvas>();
+                canvas != nullptr && obj.activeInHierarchy()) {
+                if (worldLabels) {
+                    for (const Transform* child : obj.transform().children()) {
+                        DrawTree(*dl, *canvas, *child, screenSize, true);
+                    }
+                } else {
+                    DrawTree(*dl, *canvas, obj.transform(), screenSize, false);
+                }
+            }
+        });
+    }
 }
 
 bool UiView::Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize) {
@@ -131,6 +203,9 @@ bool UiView::Click(Context& context, const Vec2& screenPoint, const Vec2& screen
             return;
         }
         const Placement place = Place(*canvas, *t, screenSize);
+        if (Hidden(place)) {
+            return;  // a button scaled to nothing cannot be seen, so it cannot be aimed at
+        }
         const UiImage* image = obj.GetComponent<UiImage>();
         const Vec2 size = image != nullptr ? image->size : Vec2{200.0f, 100.0f};
         const float hw = size.x * place.scaleX * 0.5f;
