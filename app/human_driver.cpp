@@ -74,17 +74,40 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
         });
         return best < std::numeric_limits<float>::infinity();
     }
-    // A dome it can pay for, with its waiting figures.
+    // One pass over the scene finds the nearest affordable dome and the nearest free figure;
+    // they are weighed in the order domes, props, figures, so ties go as they always did.
     const float cash = LootrunManager::GetPlayerCash(0);
+    float bestDome = std::numeric_limits<float>::infinity();
+    Vec3 domeAt{};
+    float bestFigure = std::numeric_limits<float>::infinity();
+    Vec3 figureAt{};
+    auto nearest = [&from](const Vec3& p, float weight, float& bestSoFar, Vec3& at) {
+        const float d = HorizontalDistance(from, p) * weight;
+        if (d < bestSoFar) {
+            bestSoFar = d;
+            at = p;
+        }
+    };
     session.context().scene().ForEachObject([&](const GameObject& obj) {
-        const PurchaseZone* zone = obj.GetComponent<PurchaseZone>();
-        // Figures pay back only while the crowd is small; later, cash matters more than heads.
-        const float price = zone != nullptr ? zone->MyPrice() : 0.0f;
-        const bool worthIt = me->trueCount < 16.0f || price * 4.0f <= cash;
-        if (zone != nullptr && obj.activeInHierarchy() && zone->active && price <= cash && worthIt) {
-            consider(obj.transform().position(), 0.8f);
+        if (const PurchaseZone* zone = obj.GetComponent<PurchaseZone>()) {
+            // A dome it can pay for, with its waiting figures. Figures pay back only while the
+            // crowd is small; later, cash matters more than heads.
+            const float price = zone->MyPrice();
+            const bool worthIt = me->trueCount < 16.0f || price * 4.0f <= cash;
+            if (obj.activeInHierarchy() && zone->active && price <= cash && worthIt) {
+                nearest(obj.transform().position(), 0.8f, bestDome, domeAt);
+            }
+        }
+        // Free figures to grow the crowd.
+        const CrowdEntity* e = obj.GetComponent<CrowdEntity>();
+        if (e != nullptr && obj.activeInHierarchy() && !e->leader && !e->payWall) {
+            nearest(obj.transform().position(), 1.3f, bestFigure, figureAt);
         }
     });
+    if (bestDome < best) {
+        best = bestDome;
+        goal_ = domeAt;
+    }
     // A free prop the free crowd can staff.
     for (const Ref<CarryObject>& ref : manager->allObjects) {
         const CarryObject* prop = ref.Get();
@@ -95,13 +118,10 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
                      1.0f / (1.0f + 0.15f * static_cast<float>(prop->carriersRequired)));
         }
     }
-    // Free figures to grow the crowd.
-    session.context().scene().ForEachObject([&](const GameObject& obj) {
-        const CrowdEntity* e = obj.GetComponent<CrowdEntity>();
-        if (e != nullptr && obj.activeInHierarchy() && !e->leader && !e->payWall) {
-            consider(obj.transform().position(), 1.3f);
-        }
-    });
+    if (bestFigure < best) {
+        best = bestFigure;
+        goal_ = figureAt;
+    }
     return best < std::numeric_limits<float>::infinity();
 }
 
