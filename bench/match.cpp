@@ -145,10 +145,16 @@ void BM_ScaledFrame(benchmark::State& state) {
         city.Frame();
     }
     const long allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+    const size_t logBefore = city.level.context.log().Lines().size();
     for (auto _ : state) {
         city.Frame();
     }
     const long allocations = g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+    const std::vector<LogLine>& log = city.level.context.log().Lines();
+    state.counters["log_lines"] = static_cast<double>(log.size() - logBefore);
+    if (log.size() > logBefore) {
+        state.SetLabel("last log line: " + log.back().text);
+    }
     state.counters["figures"] = static_cast<double>(city.Figures());
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());

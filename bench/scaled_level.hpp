@@ -29,6 +29,9 @@ public:
         level.Manager();
         level.manager->levelTime = 100000.0f;  // a benchmark never reaches the level's end
         level.Pool();
+        // Ring formation markers, as the shipped level's pool has them.
+        level.pool->normalObjects[static_cast<size_t>(NormalObject::CirclePoint)] =
+            TemplateRef{"CirclePoint", level.scene().CreatePrototype("CirclePoint")};
         level.Sounds();
 
         const int perCrowd = figures / (2 * kLeaders);
