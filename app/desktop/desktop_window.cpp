@@ -27,6 +27,22 @@ bool IsHeadlessDriver(std::string_view driver) {
     return driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
 
+std::string NoDisplayReason() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    }
+    std::string reason = "no display: cannot connect to";
+    if (x11 != nullptr && *x11 != '\0') {
+        reason += std::string(" DISPLAY=") + x11;
+    }
+    if (wayland != nullptr && *wayland != '\0') {
+        reason += std::string(" WAYLAND_DISPLAY=") + wayland;
+    }
+    return reason;
+}
+
 // A clear bold face for the HUD when the system has one; ImGui's small built-in font otherwise.
 void LoadUiFont() {
     static constexpr const char* kFonts[] = {
@@ -66,7 +82,7 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && IsHeadlessDriver(driver) && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); lootrun sim plays headless";
+        error = NoDisplayReason() + "; lootrun sim plays the match headless";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return false;
     }
