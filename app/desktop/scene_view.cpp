@@ -9,6 +9,7 @@
 #include "platform/core/context.hpp"
 #include "platform/physics/sphere_collider.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/particle_effect.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_image.hpp"
@@ -66,6 +67,23 @@ float Bob(const GameObject& obj, double time) {
     return 0.0f;
 }
 
+// A burst of small tumbling cubes thrown up and out from the effect, falling back as it plays.
+constexpr int kBurstPieces = 10;
+constexpr float kBurstGravity = 9.0f;
+
+uint32_t Mix(uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return h;
+}
+
+float Unit(uint32_t h) {
+    return static_cast<float>(h & 0xffffu) / 65535.0f;
+}
+
 bool UnderCanvas(const Transform& t) {
     for (const Transform* p = &t; p != nullptr; p = p->parent()) {
         if (p->gameObject().GetComponent<Canvas>() != nullptr) {
@@ -109,6 +127,37 @@ void SceneView::Collect(const GameObject& obj, const Renderer& r, double time) {
     const ShapeInstance inst{Mat4::Trs(pos, t.rotation(), Vec3::Scale(extent, MeshScale(shape))),
                              r.materialColor};
     (r.materialColor.a < 0.999f ? translucent_ : opaque_)[static_cast<int>(shape)].push_back(inst);
+}
+
+void SceneView::CollectBurst(const GameObject& obj, const ParticleEffect& effect) {
+    if (!effect.isPlaying() || effect.duration <= 0.0f) {
+        return;
+    }
+    const float t = effect.time();
+    const float life = Clamp01(t / effect.duration);
+    const float size = effect.startSize * (1.0f - life) * 0.6f;
+    if (size <= 0.0f) {
+        return;
+    }
+    const Vec3 origin = obj.transform().position();
+    // Each start throws its pieces another way, the same way on every frame of it.
+    const uint32_t seed =
+        Mix(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&obj)) ^ (effect.playCount() * 0x9e3779b9u));
+    for (int i = 0; i < kBurstPieces; ++i) {
+        const uint32_t h = Mix(seed + static_cast<uint32_t>(i) * 0x85ebca6bu);
+        const float angle = 2.0f * kPi * (static_cast<float>(i) + Unit(h)) / kBurstPieces;
+        const float out = 1.5f + 2.0f * Unit(h >> 8);
+        const float up = 3.0f + 3.0f * Unit(h >> 16);
+        const Vec3 p{origin.x + std::cos(angle) * out * t,
+                     origin.y + 0.3f + up * t - 0.5f * kBurstGravity * t * t,
+                     origin.z + std::sin(angle) * out * t};
+        if (p.y < 0.0f) {
+            continue;
+        }
+        const Quat spin = Quat::Euler({t * 400.0f + angle * kRadToDeg, angle * kRadToDeg, 0.0f});
+        opaque_[static_cast<int>(Shape::Box)].push_back(
+            {Mat4::Trs(p, spin, {size, size, size}), effect.startColor});
+    }
 }
 
 // An image in the city rather than on a canvas is a zone's recharge ring: drawn flat on the ground
@@ -171,6 +220,10 @@ void SceneView::Draw(Context& context, int width, int height) {
         }
         if (const UiImage* image = obj.GetComponent<UiImage>(); image != nullptr && image->enabled) {
             CollectRing(obj, *image);
+        }
+        if (const ParticleEffect* effect = obj.GetComponent<ParticleEffect>();
+            effect != nullptr && effect->enabled) {
+            CollectBurst(obj, *effect);
         }
     });
     if (groundArea_ > 0.0f) {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the 3D scene: every active object with a Renderer, batched by shape, seen from the main
 // camera, opaque shapes first, then soft blob shadows under the moving figures and props, then
-// translucent shapes (dome shells, zone markers, recharge rings). The widest ground piece is carried
+// translucent shapes (dome shells, zone markers, recharge rings). Playing particle effects show as
+// bursts of small cubes. The widest ground piece is carried
 // on to the horizon, so a wide window never shows sky below the horizon.
 #include <vector>
 
@@ -10,6 +11,7 @@
 namespace lr {
 class Context;
 class GameObject;
+class ParticleEffect;
 class Renderer;
 class UiImage;
 }  // namespace lr
@@ -28,6 +30,7 @@ public:
 private:
     void Collect(const GameObject& obj, const Renderer& r, double time);
     void CollectRing(const GameObject& obj, const UiImage& image);
+    void CollectBurst(const GameObject& obj, const ParticleEffect& effect);
 
     GlMeshes meshes_;
     std::vector<ShapeInstance> opaque_[kShapeCount];
