@@ -151,6 +151,14 @@ void DesktopWindow::ToggleFullscreen() {
 void DesktopWindow::BeginUiFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The game's widgets, the joystick and the pointer are all in drawable pixels; on a high-DPI
+    // screen ImGui would otherwise take them as window points and draw them scaled up and off place.
+    int w = 0;
+    int h = 0;
+    DrawableSize(w, h);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     ImGui::NewFrame();
 }
 
