@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
 #include "platform/core/fields.hpp"
 #include "platform/core/object.hpp"
 
@@ -39,7 +43,8 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnDestroy() {}
-    // Components whose steps do nothing can say so, so the frame loop never visits them.
+    // Components whose steps do nothing can say so, so the frame loop never visits them. (A class
+    // that overrides neither Update nor LateUpdate is left out of those lists on its own.)
     virtual bool WantsSteps() const { return true; }
     // Creation steps of a loaded scene run in ascending priority, then in creation order.
     virtual int CreationPriority() const { return 0; }
@@ -53,9 +58,27 @@ public:
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
 
+    // Which of Update and LateUpdate a component class overrides, worked out at compile time.
+    static constexpr uint8_t kStepsUpdate = 1;
+    static constexpr uint8_t kStepsLate = 2;
+    template <typename T>
+    static constexpr uint8_t StepsOf() {
+        uint8_t mask = 0;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+            mask |= kStepsUpdate;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
+            mask |= kStepsLate;
+        }
+        return mask;
+    }
+    uint8_t stepMask() const { return stepMask_; }
+
 private:
     friend class GameObject;
     friend class Scene;
+    friend class ComponentRegistry;
+    uint8_t stepMask_ = kStepsUpdate | kStepsLate;  // unknown classes are stepped both ways
     GameObject* owner_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;

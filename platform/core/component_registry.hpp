@@ -22,7 +22,11 @@ public:
     template <typename T>
     bool Add() {
         static_assert(std::is_base_of_v<Component, T>);
-        return Add(T::kTypeName, []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+        return Add(T::kTypeName, []() -> std::unique_ptr<Component> {
+            auto c = std::make_unique<T>();
+            c->stepMask_ = Component::StepsOf<T>();
+            return c;
+        });
     }
     bool Add(std::string_view name, Factory factory);
     // A fresh default component of that type, or nullptr for an unknown name.

@@ -47,6 +47,7 @@ public:
     T* AddComponent(Args&&... args) {
         EnsureRegistered<T>();
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        owned->stepMask_ = Component::StepsOf<T>();
         T* raw = owned.get();
         AddComponent(std::move(owned));
         return raw;

@@ -47,7 +47,12 @@ void Scene::OnComponentAdded(Component* component) {
     // Every component gets its start step; only those with steps join the per-frame lists.
     pendingStart_.push_back(component);
     if (component->WantsSteps()) {
-        stepped_.push_back(component);
+        if ((component->stepMask_ & Component::kStepsUpdate) != 0) {
+            updated_.push_back(component);
+        }
+        if ((component->stepMask_ & Component::kStepsLate) != 0) {
+            lateUpdated_.push_back(component);
+        }
     }
     if (editMode_) {
         return;
@@ -277,7 +282,8 @@ void Scene::FlushDestroyed() {
     }
     steppedDirty_ = false;
     auto deadComponent = [](const Component* c) { return !c->IsAlive(); };
-    std::erase_if(stepped_, deadComponent);
+    std::erase_if(updated_, deadComponent);
+    std::erase_if(lateUpdated_, deadComponent);
     std::erase_if(pendingStart_, deadComponent);
     std::erase_if(pendingAwake_, deadComponent);
     // Dead components of live objects are released here; whole dead objects below.
@@ -331,9 +337,9 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdates() {
-    const size_t n = stepped_.size();
+    const size_t n = updated_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = stepped_[i];
+        Component* c = updated_[i];
         if (c->started_ && c->IsActiveAndEnabled()) {
             c->Update();
         }
@@ -341,9 +347,9 @@ void Scene::RunUpdates() {
 }
 
 void Scene::RunLateUpdates() {
-    const size_t n = stepped_.size();
+    const size_t n = lateUpdated_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = stepped_[i];
+        Component* c = lateUpdated_[i];
         if (c->started_ && c->IsActiveAndEnabled()) {
             c->LateUpdate();
         }

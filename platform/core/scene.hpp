@@ -96,7 +96,8 @@ private:
 
     Context& context_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    std::vector<Component*> stepped_;                   // components that want steps, creation order
+    std::vector<Component*> updated_;                   // components with a per-frame step, creation order
+    std::vector<Component*> lateUpdated_;               // components with a late step, creation order
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingAwake_;
     std::vector<GameObject*> pendingDestroy_;
