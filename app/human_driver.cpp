@@ -65,17 +65,18 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
             goal_ = p;
         }
     };
+    RefreshLandmarks(session);
     // Carrying: deliver at the nearest throw zone.
     if (!me->carriedObjects.empty()) {
-        session.context().scene().ForEachObject([&](const GameObject& obj) {
-            if (obj.activeInHierarchy() && obj.GetComponent<ThrowTrigger>() != nullptr) {
-                consider(obj.transform().position(), 1.0f);
+        for (const Ref<ThrowTrigger>& zone : throwZones_) {
+            if (zone && zone->gameObject().activeInHierarchy()) {
+                consider(zone->transform().position(), 1.0f);
             }
-        });
+        }
         return best < std::numeric_limits<float>::infinity();
     }
-    // One pass over the scene finds the nearest affordable dome and the nearest free figure;
-    // they are weighed in the order domes, props, figures, so ties go as they always did.
+    // The nearest affordable dome and the nearest free figure are weighed in the order domes,
+    // props, figures, so ties go the same way every time.
     const float cash = LootrunManager::GetPlayerCash(0);
     float bestDome = std::numeric_limits<float>::infinity();
     Vec3 domeAt{};
@@ -88,22 +89,25 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
             at = p;
         }
     };
-    session.context().scene().ForEachObject([&](const GameObject& obj) {
-        if (const PurchaseZone* zone = obj.GetComponent<PurchaseZone>()) {
-            // A dome it can pay for, with its waiting figures. Figures pay back only while the
-            // crowd is small; later, cash matters more than heads.
-            const float price = zone->MyPrice();
-            const bool worthIt = me->trueCount < 16.0f || price * 4.0f <= cash;
-            if (obj.activeInHierarchy() && zone->active && price <= cash && worthIt) {
-                nearest(obj.transform().position(), 0.8f, bestDome, domeAt);
-            }
+    for (const Ref<PurchaseZone>& ref : domes_) {
+        // A dome it can pay for, with its waiting figures. Figures pay back only while the crowd
+        // is small; later, cash matters more than heads.
+        const PurchaseZone* zone = ref.Get();
+        if (zone == nullptr || !zone->gameObject().activeInHierarchy() || !zone->active) {
+            continue;
         }
-        // Free figures to grow the crowd.
-        const CrowdEntity* e = obj.GetComponent<CrowdEntity>();
-        if (e != nullptr && obj.activeInHierarchy() && !e->leader && !e->payWall) {
-            nearest(obj.transform().position(), 1.3f, bestFigure, figureAt);
+        const float price = zone->MyPrice();
+        if (price <= cash && (me->trueCount < 16.0f || price * 4.0f <= cash)) {
+            nearest(zone->transform().position(), 0.8f, bestDome, domeAt);
         }
-    });
+    }
+    // Free figures to grow the crowd.
+    for (const Ref<CrowdEntity>& ref : strays_) {
+        const CrowdEntity* e = ref.Get();
+        if (e != nullptr && e->gameObject().activeInHierarchy() && !e->leader) {
+            nearest(e->transform().position(), 1.3f, bestFigure, figureAt);
+        }
+    }
     if (bestDome < best) {
         best = bestDome;
         goal_ = domeAt;
@@ -123,6 +127,30 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
         goal_ = figureAt;
     }
     return best < std::numeric_limits<float>::infinity();
+}
+
+void AutopilotDriver::RefreshLandmarks(GameSession& session) {
+    // Throw zones and domes stay for the level, and a stray that joins a crowd never leaves it, so
+    // one scan after each scene load finds every place worth walking to.
+    const uint64_t loads = session.context().scenesLoaded();
+    if (loads == landmarksScene_) {
+        return;
+    }
+    landmarksScene_ = loads;
+    throwZones_.clear();
+    domes_.clear();
+    strays_.clear();
+    session.context().scene().ForEachObject([&](GameObject& obj) {
+        if (ThrowTrigger* zone = obj.GetComponent<ThrowTrigger>()) {
+            throwZones_.emplace_back(zone);
+        }
+        if (PurchaseZone* dome = obj.GetComponent<PurchaseZone>()) {
+            domes_.emplace_back(dome);
+        }
+        if (CrowdEntity* e = obj.GetComponent<CrowdEntity>(); e != nullptr && !e->leader && !e->payWall) {
+            strays_.emplace_back(e);
+        }
+    });
 }
 
 Vec3 AutopilotDriver::Steer(GameSession& session, const Vec3& from) {

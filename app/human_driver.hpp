@@ -8,7 +8,14 @@
 
 #include "app/input_recording.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/object.hpp"
 #include "platform/core/random.hpp"
+
+namespace lr {
+class CrowdEntity;
+class PurchaseZone;
+class ThrowTrigger;
+}  // namespace lr
 
 namespace lr::app {
 
@@ -52,6 +59,7 @@ public:
 
 private:
     bool ChooseGoal(GameSession& session, const Vec3& from);
+    void RefreshLandmarks(GameSession& session);
     Vec3 Steer(GameSession& session, const Vec3& from);
 
     Random random_;  // the bot's own draws never disturb the game's
@@ -66,6 +74,11 @@ private:
     Vec3 lastPos_{};
     int stuckFrames_ = 0;
     int wanderFrames_ = 0;
+    // Places worth walking to in the current level, found once per scene load.
+    uint64_t landmarksScene_ = ~0ull;
+    std::vector<Ref<ThrowTrigger>> throwZones_;
+    std::vector<Ref<PurchaseZone>> domes_;
+    std::vector<Ref<CrowdEntity>> strays_;
 };
 
 // Makes the driver named by --human: "autopilot", "idle" or "replay:FILE".
