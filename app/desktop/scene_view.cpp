@@ -185,7 +185,9 @@ void SceneView::CollectRing(const GameObject& obj, const UiImage& image) {
     }
 }
 
-void SceneView::Draw(Context& context, int width, int height) {
+void SceneView::Draw(Context& context, const Rect& area, int windowWidth, int windowHeight) {
+    const int width = std::max(1, area.w);
+    const int height = std::max(1, area.h);
     for (int i = 0; i < kShapeCount; ++i) {
         opaque_[i].clear();
         translucent_[i].clear();
@@ -235,9 +237,14 @@ void SceneView::Draw(Context& context, int width, int height) {
     }
 
     meshes_.ResetDrawCalls();
-    glViewport(0, 0, width, height);
-    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glClearColor(0.08f, 0.09f, 0.12f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(area.x, area.y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, area.y, width, height);
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // see Mat4::LookAt
@@ -252,7 +259,9 @@ void SceneView::Draw(Context& context, int width, int height) {
     meshes_.Draw(viewProj_, light, translucent_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glFrontFace(GL_CCW);  // ImGui draws after us with GL's default
+    glFrontFace(GL_CCW);  // ImGui draws after us, over the whole window, with GL's defaults
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, windowWidth, windowHeight);
 }
 
 }  // namespace lr::desktop

@@ -22,7 +22,15 @@ class SceneView {
 public:
     bool Init() { return meshes_.Init(); }
     void Shutdown() { meshes_.Shutdown(); }
-    void Draw(Context& context, int width, int height);
+    // The game's viewport in the window (GL pixels, origin bottom-left).
+    struct Rect {
+        int x = 0;
+        int y = 0;
+        int w = 1;
+        int h = 1;
+    };
+    // Draws into area; the rest of a window of that size is cleared to plain bars.
+    void Draw(Context& context, const Rect& area, int windowWidth, int windowHeight);
     int drawCalls() const { return meshes_.lastDrawCalls(); }
     // View-projection of the last drawn frame (for labels at world points).
     const Mat4& viewProj() const { return viewProj_; }

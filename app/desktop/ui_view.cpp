@@ -41,7 +41,7 @@ float ScreenAngle(const Quat& q) {
     return std::atan2(x.y, x.x);
 }
 
-Placement Place(const Canvas& canvas, const Transform& t, const Vec2& screen) {
+Placement Place(const Canvas& canvas, const Transform& t, const Vec2& screen, const Vec2& origin = {}) {
     const Transform& root = canvas.transform();
     const Vec3 local = root.InverseTransformPoint(t.position());
     const Vec3 onScreen = canvas.CanvasToScreen(local, screen);
@@ -49,7 +49,7 @@ Placement Place(const Canvas& canvas, const Transform& t, const Vec2& screen) {
     const Vec3 s = t.lossyScale();
     const float k = canvas.ScaleFactor(screen);
     auto ratio = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    return {ImVec2(onScreen.x, screen.y - onScreen.y), ratio(s.x, rootScale.x) * k,
+    return {ImVec2(origin.x + onScreen.x, origin.y + screen.y - onScreen.y), ratio(s.x, rootScale.x) * k,
             ratio(s.y, rootScale.y) * k, ScreenAngle(t.rotation()) - ScreenAngle(root.rotation()), local.z};
 }
 
@@ -140,7 +140,7 @@ bool IsWorldLabel(const GameObject& obj) {
 }
 
 void DrawTree(ImDrawList& dl, const Canvas& canvas, const Transform& t, const Vec2& screen,
-              bool worldLabels) {
+              const Vec2& origin, bool worldLabels) {
     const GameObject& obj = t.gameObject();
     if (!obj.activeInHierarchy()) {
         return;
@@ -150,7 +150,7 @@ void DrawTree(ImDrawList& dl, const Canvas& canvas, const Transform& t, const Ve
         t.parent()->gameObject().GetComponent<Canvas>()) {
         return;  // drawn in the other pass
     }
-    const Placement p = Place(canvas, t, screen);
+    const Placement p = Place(canvas, t, screen, origin);
     if (Hidden(p) || (worldLabel && p.depth < 0.0f)) {
         return;  // children of a widget scaled to nothing are nothing too
     }
@@ -163,28 +163,32 @@ void DrawTree(ImDrawList& dl, const Canvas& canvas, const Transform& t, const Ve
     }
     RotateSince(dl, firstVertex, p.centre, p.angle);
     for (const Transform* child : t.children()) {
-        DrawTree(dl, canvas, *child, screen, worldLabels);
+        DrawTree(dl, canvas, *child, screen, origin, worldLabels);
     }
 }
 
 }  // namespace
 
-void UiView::Draw(Context& context, const Vec2& screenSize) {
+void UiView::Draw(Context& context, const Vec2& screenSize, const Vec2& origin) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    // Labels following the city stop at the game's edge rather than spill onto the side bars.
+    dl->PushClipRect(ImVec2(origin.x, origin.y), ImVec2(origin.x + screenSize.x, origin.y + screenSize.y),
+                     true);
     for (const bool worldLabels : {true, false}) {
         context.scene().ForEachObject([&](const GameObject& obj) {
             if (const Canvas* canvas = obj.GetComponent<Canvas>();
                 canvas != nullptr && obj.activeInHierarchy()) {
                 if (worldLabels) {
                     for (const Transform* child : obj.transform().children()) {
-                        DrawTree(*dl, *canvas, *child, screenSize, true);
+                        DrawTree(*dl, *canvas, *child, screenSize, origin, true);
                     }
                 } else {
-                    DrawTree(*dl, *canvas, obj.transform(), screenSize, false);
+                    DrawTree(*dl, *canvas, obj.transform(), screenSize, origin, false);
                 }
             }
         });
     }
+    dl->PopClipRect();
 }
 
 bool UiView::Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize) {

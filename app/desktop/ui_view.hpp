@@ -11,8 +11,9 @@ namespace lr::desktop {
 
 class UiView {
 public:
-    // Draws every active canvas of the scene onto a screen of that size (pixels).
-    void Draw(Context& context, const Vec2& screenSize);
+    // Draws every active canvas of the scene onto a screen of that size (pixels) whose top-left
+    // corner is at origin in the window.
+    void Draw(Context& context, const Vec2& screenSize, const Vec2& origin = {});
     // A click at a screen point (pixels, origin top-left): presses the top-most button under it.
     // True when a button took the click.
     bool Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize);
