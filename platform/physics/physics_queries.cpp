@@ -63,31 +63,64 @@ private:
     btVector3 normal_{0, 0, 0};
 };
 
-class SphereContacts final : public btCollisionWorld::ContactResultCallback {
-public:
-    SphereContacts(const btCollisionObject* query, LayerBits mask, QueryTriggers triggers, uint32_t stamp,
-                   std::vector<Collider*>& out)
-        : query_(query), mask_(mask), triggers_(triggers), stamp_(stamp), out_(out) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        ColliderRecord* r = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return Queryable(r, mask_, triggers_) && r->queryStamp != stamp_;
+// Whether a sphere touches a collider's shape, by the same measures the contact generators use
+// (a box is its inner box rounded by its margin), without setting up a collision algorithm and a
+// contact manifold for every candidate.
+bool SphereTouches(const ColliderRecord& r, const btVector3& centre, btScalar radius) {
+    const btTransform& pose = r.object->getWorldTransform();
+    switch (r.shapeKind) {
+        case ColliderShape::Box: {
+            const auto* box = static_cast<const btBoxShape*>(r.shape.get());
+            const btVector3& half = box->getHalfExtentsWithoutMargin();
+            const btVector3 local = pose.invXform(centre);
+            btVector3 closest = local;
+            closest.setX(std::max(-half.x(), std::min(half.x(), closest.x())));
+            closest.setY(std::max(-half.y(), std::min(half.y(), closest.y())));
+            closest.setZ(std::max(-half.z(), std::min(half.z(), closest.z())));
+            const btScalar reach = radius + box->getMargin();
+            const btScalar dist2 = (local - closest).length2();
+            if (dist2 > reach * reach) {
+                return false;
+            }
+            return dist2 <= SIMD_EPSILON || btSqrt(dist2) - reach <= 0;
+        }
+        case ColliderShape::Sphere: {
+            const auto* sphere = static_cast<const btSphereShape*>(r.shape.get());
+            return (centre - pose.getOrigin()).length() - (radius + sphere->getRadius()) <= 0;
+        }
+        case ColliderShape::Capsule: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(r.shape.get());
+            const btVector3 local = pose.invXform(centre);
+            const int axis = capsule->getUpAxis();
+            const btScalar halfHeight = capsule->getHalfHeight();
+            btVector3 onSegment(0, 0, 0);
+            onSegment[axis] = std::clamp(local[axis], -halfHeight, halfHeight);
+            return (local - onSegment).length() - (radius + capsule->getRadius()) <= 0;
+        }
     }
+    return false;
+}
 
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
-        const btCollisionObject* hit =
-            a->getCollisionObject() == query_ ? b->getCollisionObject() : a->getCollisionObject();
-        ColliderRecord* r = RecordOf(hit);
-        if (r != nullptr && cp.getDistance() <= 0.0f && r->queryStamp != stamp_) {
+// Candidates whose bounds meet the sphere's box, tested against their exact shapes.
+class SphereCandidates final : public btBroadphaseAabbCallback {
+public:
+    SphereCandidates(const btVector3& centre, btScalar radius, LayerBits mask, QueryTriggers triggers,
+                     uint32_t stamp, std::vector<Collider*>& out)
+        : centre_(centre), radius_(radius), mask_(mask), triggers_(triggers), stamp_(stamp), out_(out) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        ColliderRecord* r = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (Queryable(r, mask_, triggers_) && r->queryStamp != stamp_ && r->object != nullptr &&
+            r->shape != nullptr && !r->placeholder && SphereTouches(*r, centre_, radius_)) {
             r->queryStamp = stamp_;
             out_.push_back(r->collider);
         }
-        return 0;
+        return true;
     }
 
 private:
-    const btCollisionObject* query_;
+    btVector3 centre_;
+    btScalar radius_;
     LayerBits mask_;
     QueryTriggers triggers_;
     uint32_t stamp_;
@@ -140,11 +173,12 @@ void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, LayerBits mas
         return;
     }
     Impl& w = *impl_;
-    w.queryShape.setUnscaledRadius(std::max(radius, 1e-4f));
-    w.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+    const btScalar r = std::max(radius, 1e-4f);
+    const btVector3 c = ToBt(centre);
+    const btVector3 extent(r, r, r);
     ++w.queryStamp;
-    SphereContacts callback(&w.queryObject, mask, triggers, w.queryStamp, out);
-    w.world.contactTest(&w.queryObject, callback);
+    SphereCandidates callback(c, r, mask, triggers, w.queryStamp, out);
+    w.broadphase.aabbTest(c - extent, c + extent, callback);
     std::sort(out.begin(), out.end(), [&w](const Collider* a, const Collider* b) {
         return w.Record(a->worldSlot_).order < w.Record(b->worldSlot_).order;
     });

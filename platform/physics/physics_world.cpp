@@ -40,6 +40,7 @@ void SetPose(ColliderRecord& r, const Transform& t, bool fresh) {
     r.position = t.position();
     r.rotation = t.rotation();
     r.poseKnown = true;
+    r.boundsFresh = false;
 }
 
 }  // namespace
@@ -213,6 +214,7 @@ void PhysicsWorld::Sync(ColliderRecord& r) {
         SetPose(r, t, freshObject || kinematicChanged);
         if (!readd) {
             w.world.updateSingleAabb(r.object.get());
+            r.boundsFresh = true;
         }
     }
     if (readd) {
@@ -320,6 +322,7 @@ void PhysicsWorld::BodyMoved(RigidBody& body) {
     SetPose(*r, body.transform(), false);
     if (r->inWorld) {
         impl_->world.updateSingleAabb(r->object.get());
+        r->boundsFresh = true;
     }
 }
 

@@ -45,6 +45,17 @@ struct ColliderRecord {
 
     uint32_t queryStamp = 0;
 
+    // The broad phase holds this object's bounds as refitted at its current pose (since it last
+    // moved), so the step need not compute a kinematic body's bounds again.
+    bool boundsFresh = false;
+    // The last turn measured for a kinematic body: the rotation it came from and went to, the step
+    // and the angular velocity that made.
+    btMatrix3x3 turnFrom = btMatrix3x3::getIdentity();
+    btMatrix3x3 turnTo = btMatrix3x3::getIdentity();
+    btVector3 turn{0, 0, 0};
+    btScalar turnStep = 0;
+    bool turnKnown = false;
+
     bool hasBody() const { return body != nullptr; }
     // Records of objects not yet (or no longer) in the world have no Bullet object.
     btRigidBody* rigid() const { return object != nullptr ? btRigidBody::upcast(object.get()) : nullptr; }

@@ -39,7 +39,6 @@ PhysicsWorld::Impl::Impl(const LayerTable& layerTable)
     // Crowds move a little every frame: bounds stretched along the motion are refitted less often.
     // Only the broad phase sees them; contacts and queries still test the exact shapes.
     broadphase.setVelocityPrediction(2.0f);
-    queryObject.setCollisionShape(&queryShape);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -92,6 +91,7 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
         r.object->forceActivationState(ISLAND_SLEEPING);
     }
     r.inWorld = true;
+    r.boundsFresh = false;  // adding fits bounds without the contact margin a refit adds
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
@@ -104,6 +104,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
         world.removeCollisionObject(r.object.get());
     }
     r.inWorld = false;
+    r.boundsFresh = false;
 }
 
 }  // namespace lr

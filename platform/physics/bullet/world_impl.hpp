@@ -9,6 +9,7 @@
 
 #include "platform/core/layer_bits.hpp"
 #include "platform/physics/bullet/collider_record.hpp"
+#include "platform/physics/bullet/game_dynamics_world.hpp"
 #include "platform/physics/bullet/trigger_pairs.hpp"
 #include "platform/physics/physics_world.hpp"
 
@@ -63,7 +64,7 @@ struct PhysicsWorld::Impl {
     PairDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    GameDynamicsWorld world;
     PairFilter filter;
 
     std::vector<std::unique_ptr<ColliderRecord>> records;  // by slot; freed records have slot -1
@@ -80,8 +81,6 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerEvent> events;
     btAlignedObjectArray<btPersistentManifold*> manifolds;
 
-    btSphereShape queryShape{1.0f};
-    btCollisionObject queryObject;
     uint32_t queryStamp = 0;
 };
 
