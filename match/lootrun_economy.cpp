@@ -21,41 +21,41 @@ float Draw() {
     return Context::Current().random().Value();
 }
 
+// A setting of the live manager; with no manager, the setting's zero value.
+template <typename T>
+T Setting(T LootrunManager::*field) {
+    const LootrunManager* m = LootrunManager::instance();
+    return m != nullptr ? m->*field : T{};
+}
+
 }  // namespace
 
 float LootrunManager::CarryHeight() {
-    const LootrunManager* m = instance();
-    return m != nullptr ? m->carryHeight : 0.0f;
+    return Setting(&LootrunManager::carryHeight);
 }
 
 float LootrunManager::ThrowHeight() {
-    const LootrunManager* m = instance();
-    return m != nullptr ? m->throwHeight : 0.0f;
+    return Setting(&LootrunManager::throwHeight);
 }
 
 float LootrunManager::LiftTime() {
-    const LootrunManager* m = instance();
-    return m != nullptr ? m->liftTime : 0.0f;
+    return Setting(&LootrunManager::liftTime);
 }
 
 float LootrunManager::ShrinkTime() {
-    const LootrunManager* m = instance();
-    return m != nullptr ? m->shrinkTime : 0.0f;
+    return Setting(&LootrunManager::shrinkTime);
 }
 
 LayerBits LootrunManager::ThrownObjectLayer() {
-    const LootrunManager* m = instance();
-    return m != nullptr ? m->thrownObjectLayer : LayerBits{};
+    return Setting(&LootrunManager::thrownObjectLayer);
 }
 
 Vec2 LootrunManager::MoveToHoleSpeed() {
-    const LootrunManager* m = instance();
-    return m != nullptr ? m->moveToHoleSpeed : Vec2{};
+    return Setting(&LootrunManager::moveToHoleSpeed);
 }
 
 float LootrunManager::SpeedPerUnit() {
-    const LootrunManager* m = instance();
-    return m != nullptr ? m->speedPerUnit : 0.0f;
+    return Setting(&LootrunManager::speedPerUnit);
 }
 
 float LootrunManager::AssignTime(float distance) {
