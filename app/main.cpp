@@ -1,6 +1,8 @@
 // lootrun: the game's one executable. Each front end is a subcommand.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 #include "app/commands.hpp"
 
 int main(int argc, char** argv) {
@@ -11,9 +13,12 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        // Usage faults exit with 2 and one clear line (help itself exits 0).
-        const int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0) {
+            return app.exit(e);  // --help and the like print and succeed
+        }
+        // A usage fault: one line, exit 2.
+        std::fprintf(stderr, "lootrun: %s (see lootrun --help)\n", e.what());
+        return 2;
     }
     return lr::app::ExitCode();
 }

@@ -1,12 +1,10 @@
 // lootrun sim: the headless match. Boots the build's scene list through the launcher, drives the
 // human leader with a bot or a recording, runs the level at a fixed 60 Hz as fast as the machine
 // allows and prints the standings.
-#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "app/commands.hpp"
 #include "app/game_session.hpp"
