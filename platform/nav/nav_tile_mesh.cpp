@@ -217,30 +217,27 @@ bool NavTileMesh::Flush() {
     return rebuilt;
 }
 
+namespace {
+
+// Sums a figure over the mesh's built tiles.
+template <typename PerTile>
+int SumOverTiles(const dtNavMesh& m, PerTile perTile) {
+    int sum = 0;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* t = m.getTile(i);
+        sum += t != nullptr && t->header != nullptr ? perTile(*t->header) : 0;
+    }
+    return sum;
+}
+
+}  // namespace
+
 int NavTileMesh::TileCount() const {
-    if (!parts_) {
-        return 0;
-    }
-    const dtNavMesh* m = parts_->mesh;
-    int count = 0;
-    for (int i = 0; i < m->getMaxTiles(); ++i) {
-        const dtMeshTile* t = m->getTile(i);
-        count += t != nullptr && t->header != nullptr ? 1 : 0;
-    }
-    return count;
+    return parts_ ? SumOverTiles(*parts_->mesh, [](const dtMeshHeader&) { return 1; }) : 0;
 }
 
 int NavTileMesh::PolygonCount() const {
-    if (!parts_) {
-        return 0;
-    }
-    const dtNavMesh* m = parts_->mesh;
-    int count = 0;
-    for (int i = 0; i < m->getMaxTiles(); ++i) {
-        const dtMeshTile* t = m->getTile(i);
-        count += t != nullptr && t->header != nullptr ? t->header->polyCount : 0;
-    }
-    return count;
+    return parts_ ? SumOverTiles(*parts_->mesh, [](const dtMeshHeader& h) { return h.polyCount; }) : 0;
 }
 
 }  // namespace lr
