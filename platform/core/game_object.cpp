@@ -35,7 +35,10 @@ Context& GameObject::context() const {
 }
 
 void GameObject::SetLayer(int newLayer) {
-    layer_ = newLayer;
+    if (newLayer != layer_) {
+        layer_ = newLayer;
+        ++layerChanges_;
+    }
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {

@@ -29,6 +29,9 @@ public:
 
     int layer() const { return layer_; }
     void SetLayer(int layer);
+    // Counts layer changes of any object, so physics can tell that no object changed layer since
+    // it last sorted them.
+    static uint64_t LayerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -159,6 +162,7 @@ private:
     // Counts changes of any object's active-in-hierarchy flag (from 1), so the start pass can tell
     // that components waiting on inactive objects still wait.
     static inline uint64_t activityChanges_ = 1;
+    static inline uint64_t layerChanges_ = 0;
     bool prototype_ = false;
     bool destroyPending_ = false;
     bool persistent_ = false;

@@ -31,6 +31,8 @@ public:
     void SetName(int layer, std::string name);
     bool Collides(int a, int b) const;
     void SetCollides(int a, int b, bool collide);
+    // Row a holds bit b when layers a and b collide.
+    const std::array<uint32_t, kLayerCount>& matrix() const { return matrix_; }
     void Reset();
 
 private:

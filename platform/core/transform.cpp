@@ -13,7 +13,15 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 void Transform::Touch() {
-    ++version_;
+    version_ = ++changes_;
+}
+
+uint64_t Transform::hierarchyVersion() const {
+    uint64_t newest = version_;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+        newest = std::max(newest, t->version_);
+    }
+    return newest;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {

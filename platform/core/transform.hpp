@@ -53,8 +53,13 @@ public:
     Transform* Find(std::string_view name) const;
     Transform* root();
 
-    // Bumped on every change of this transform; physics and navigation use it to spot moves.
-    uint32_t version() const { return version_; }
+    // Changes on every change of this transform, to a number no earlier change of any transform
+    // had; physics uses it to spot moves.
+    uint64_t version() const { return version_; }
+    // The newest version on the chain from this transform up to its root: it moves on whenever
+    // this transform or one of its parents changes, so an unmoved chain is spotted without
+    // computing world poses.
+    uint64_t hierarchyVersion() const;
 
 private:
     friend class GameObject;
@@ -67,7 +72,10 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    uint32_t version_ = 0;
+    uint64_t version_ = 0;
+    // Versions come from one count for every transform of the run, so a chain's newest version
+    // can only repeat when nothing on it changed.
+    static inline uint64_t changes_ = 0;
 };
 
 }  // namespace lr

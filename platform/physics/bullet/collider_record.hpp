@@ -37,7 +37,7 @@ struct ColliderRecord {
     Vec3 gravity{};
     float drag = -1.0f;
     float angularDrag = -1.0f;
-    uint32_t transformVersion = 0;
+    uint64_t transformVersion = 0;
     Vec3 position{};  // world pose of the object when last synced
     Quat rotation{};
     bool poseKnown = false;
