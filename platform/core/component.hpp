@@ -4,9 +4,6 @@
 // components get no steps.
 #include <cstdint>
 #include <string>
-
-#include <cstdint>
-#include <string>
 #include <type_traits>
 
 #include "platform/core/fields.hpp"
@@ -50,12 +47,12 @@ public:
     virtual int CreationPriority() const { return 0; }
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
+    inline Transform& transform() const;  // defined in game_object.hpp
     Context& context() const;
 
     // Enabled components of active objects receive steps.
     bool enabled = true;
-    bool IsActiveAndEnabled() const;
+    inline bool IsActiveAndEnabled() const;  // defined in game_object.hpp
     bool HasStarted() const { return started_; }
 
     // Which of Update and LateUpdate a component class overrides, worked out at compile time.
@@ -83,10 +80,11 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    // Its start waits for its object to become active in the hierarchy: the start pass has set it
+    // aside, and the object's activation hands it back.
+    bool startWaits_ = false;
     uint32_t typeNumber_ = 0;  // ComponentTypeNumber of the dynamic type, set when added to an object
-    // The object activity count at which this component's start was found waiting on an inactive
-    // object (0: not so); the wait lasts at least until the count moves.
-    uint64_t startBlockedAt_ = 0;
+    uint64_t startOrder_ = 0;  // place in the scene's start order (creation order)
 };
 
 // Declares the type name a component is registered and saved under.

@@ -7,20 +7,11 @@
 
 namespace lr {
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-
 Context& Component::context() const {
     return owner_->context();
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled && IsAlive() && !destroyPending_ && owner_ != nullptr && owner_->activeInHierarchy() &&
-           !owner_->destroyPending_ && !owner_->isPrototype();
-}
-
-GameObject::GameObject(Scene* scene, std::string objectName) : name(std::move(objectName)), scene_(scene) {
+GameObject::GameObject(Scene* scene, std::string objectName) : scene_(scene), name(std::move(objectName)) {
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
     t->typeNumber_ = ComponentTypeNumber(typeid(*t));
@@ -68,7 +59,15 @@ void GameObject::RefreshActiveInHierarchy() {
         return;
     }
     activeInHierarchy_ = now;
-    ++activityChanges_;
+    if (now) {
+        // Only an activation can let a start that waits on this object run.
+        for (const auto& c : components_) {
+            if (c->startWaits_) {
+                c->startWaits_ = false;
+                scene_->WakeStart(c.get());
+            }
+        }
+    }
     for (Transform* child : transform_->children()) {
         child->gameObject().RefreshActiveInHierarchy();
     }

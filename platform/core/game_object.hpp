@@ -15,6 +15,17 @@ namespace lr {
 class Scene;
 
 class GameObject final : public Object {
+    // First, so the flags that every step and physics sync ask sit in one cache line with the
+    // transform pointer and the layer.
+    Scene* scene_ = nullptr;
+    Transform* transform_ = nullptr;
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool prototype_ = false;
+    bool destroyPending_ = false;
+    bool persistent_ = false;
+
 public:
     GameObject(Scene* scene, std::string name);
     ~GameObject() override;
@@ -152,21 +163,21 @@ private:
     void RefreshActiveInHierarchy();
     void ExpireAll();
 
-    Scene* scene_ = nullptr;
-    Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> ownedChildren_;  // prototypes only
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    // Counts changes of any object's active-in-hierarchy flag (from 1), so the start pass can tell
-    // that components waiting on inactive objects still wait.
-    static inline uint64_t activityChanges_ = 1;
     static inline uint64_t layerChanges_ = 0;
-    bool prototype_ = false;
-    bool destroyPending_ = false;
-    bool persistent_ = false;
 };
+
+// Asked for every component of every frame pass and every physics sync: inline, reading only the
+// component and the first line of its object.
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled && IsAlive() && !destroyPending_ && owner_ != nullptr && owner_->activeInHierarchy_ &&
+           !owner_->destroyPending_ && !owner_->prototype_;
+}
+
+inline Transform& Component::transform() const {
+    return *owner_->transform_;
+}
 
 template <typename T>
 RefSlot MakeRefSlot(Ref<T>& ref) {

@@ -45,7 +45,8 @@ GameObject* Scene::CreatePrototypeChild(GameObject& parent, std::string name) {
 
 void Scene::OnComponentAdded(Component* component) {
     // Every component gets its start step; only those with steps join the per-frame lists.
-    pendingStart_.push_back(component);
+    component->startOrder_ = nextStartOrder_++;
+    pendingStart_.push_back({component, component->startOrder_});
     if (component->WantsSteps()) {
         if ((component->stepMask_ & Component::kStepsUpdate) != 0) {
             updated_.push_back(component);
@@ -284,7 +285,9 @@ void Scene::FlushDestroyed() {
     auto deadComponent = [](const Component* c) { return !c->IsAlive(); };
     std::erase_if(updated_, deadComponent);
     std::erase_if(lateUpdated_, deadComponent);
-    std::erase_if(pendingStart_, deadComponent);
+    auto deadStart = [](const PendingStart& p) { return p.component == nullptr || !p.component->IsAlive(); };
+    std::erase_if(pendingStart_, deadStart);
+    std::erase_if(woken_, deadStart);
     std::erase_if(pendingAwake_, deadComponent);
     // Dead components of live objects are released here; whole dead objects below.
     for (auto& obj : objects_) {
@@ -312,28 +315,62 @@ void Scene::EndLoad() {
     }
 }
 
-void Scene::RunStarts() {
-    for (size_t i = 0; i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i];
-        if (c != nullptr && c->startBlockedAt_ == GameObject::activityChanges_) {
-            // Its object was inactive when last asked and no object's activity has changed since
-            // (pooled and hidden objects keep many such components waiting every frame).
-            continue;
+void Scene::WakeStart(Component* component) {
+    woken_.push_back({component, component->startOrder_});
+}
+
+void Scene::MergeWoken(uint64_t after) {
+    const auto byOrder = [](const PendingStart& a, const PendingStart& b) { return a.order < b.order; };
+    std::sort(woken_.begin(), woken_.end(), byOrder);
+    // Those at or before `after` stay woken for the next pass, which reaches their place first.
+    const auto first = std::partition_point(woken_.begin(), woken_.end(),
+                                            [after](const PendingStart& p) { return p.order <= after; });
+    const auto count = static_cast<size_t>(woken_.end() - first);
+    if (count == 0) {
+        return;
+    }
+    // Merge from the back, in place: the list keeps its capacity, so a warm pass allocates nothing.
+    size_t from = pendingStart_.size();
+    pendingStart_.resize(from + count);
+    size_t to = pendingStart_.size();
+    auto w = woken_.end();
+    while (w != first) {
+        if (from > 0 && pendingStart_[from - 1].order > (w - 1)->order) {
+            pendingStart_[--to] = pendingStart_[--from];
+        } else {
+            pendingStart_[--to] = *--w;
         }
+    }
+    woken_.erase(first, woken_.end());
+}
+
+void Scene::RunStarts() {
+    if (!woken_.empty()) {
+        MergeWoken(0);
+    }
+    // Indexed: a start may add components, which join this same pass.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].component;
         if (c == nullptr || !c->IsAlive() || c->started_) {
-            pendingStart_[i] = nullptr;
+            pendingStart_[i].component = nullptr;
             continue;
         }
         if (!c->awoken_ || !c->IsActiveAndEnabled()) {
-            const bool objectInactive = c->awoken_ && c->owner_ != nullptr && !c->owner_->activeInHierarchy_;
-            c->startBlockedAt_ = objectInactive ? GameObject::activityChanges_ : 0;
+            if (c->awoken_ && c->owner_ != nullptr && !c->owner_->activeInHierarchy_) {
+                c->startWaits_ = true;  // set aside until its object becomes active
+                pendingStart_[i].component = nullptr;
+            }
             continue;
         }
         c->started_ = true;
-        pendingStart_[i] = nullptr;
+        pendingStart_[i].component = nullptr;
         c->Start();
+        if (!woken_.empty()) {
+            // The start activated objects: those whose place is still ahead start in this pass.
+            MergeWoken(pendingStart_[i].order);
+        }
     }
-    std::erase(pendingStart_, nullptr);
+    std::erase_if(pendingStart_, [](const PendingStart& p) { return p.component == nullptr; });
 }
 
 void Scene::RunUpdates() {

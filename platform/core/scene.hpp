@@ -87,6 +87,10 @@ private:
     friend class GameObject;
     void Register(GameObject* obj);
     void OnComponentAdded(Component* component);
+    // A component whose start waited on its object: the object has become active.
+    void WakeStart(Component* component);
+    // Moves the woken components that come after `after` in the start order into their places.
+    void MergeWoken(uint64_t after);
     void AwakeComponent(Component* component);
     void MarkDestroy(GameObject* obj);
     void KillTree(GameObject* obj);
@@ -98,7 +102,16 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> updated_;                   // components with a per-frame step, creation order
     std::vector<Component*> lateUpdated_;               // components with a late step, creation order
-    std::vector<Component*> pendingStart_;
+    // Components not started yet, by start order (creation order). A component whose object is
+    // inactive leaves the list (pooled and hidden objects keep thousands waiting) and comes back,
+    // to its place in the order, when its object becomes active.
+    struct PendingStart {
+        Component* component = nullptr;  // nullptr: left the list during the running pass
+        uint64_t order = 0;
+    };
+    std::vector<PendingStart> pendingStart_;
+    std::vector<PendingStart> woken_;  // back from waiting, not yet in pendingStart_
+    uint64_t nextStartOrder_ = 1;
     std::vector<Component*> pendingAwake_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;

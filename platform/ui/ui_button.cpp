@@ -1,5 +1,7 @@
 #include "platform/ui/ui_button.hpp"
 
+#include "platform/core/game_object.hpp"
+
 namespace lr {
 
 bool UiButton::Click() {

@@ -90,6 +90,41 @@ TEST_F(StartWaitTest, AnActivationDuringThePassReachesLaterComponentsAtOnceEarli
     EXPECT_EQ(started, (std::vector<std::string>{"trigger", "after", "opener", "before"}));
 }
 
+TEST_F(StartWaitTest, AWaitingStartKeepsItsPlaceInTheOrderAcrossActivations) {
+    GameObject* first = Probe("first", false);
+    GameObject* other = Probe("other", true);
+    GameObject* parent = context.scene().CreateObject("parent");
+    GameObject* child = Probe("child", true, parent);
+    parent->SetActive(false);
+    context.RunFrame();
+    EXPECT_EQ(started, (std::vector<std::string>{"other"}));
+
+    // Activated and hidden again before the next pass: still waits, and still comes back.
+    first->SetActive(true);
+    first->SetActive(false);
+    other->SetActive(false);  // activity changes of other objects wake nothing
+    context.RunFrames(2);
+    EXPECT_EQ(started, (std::vector<std::string>{"other"}));
+
+    // Both back in one pass: creation order, the parent's activation reaching the child; a
+    // component added later comes after them.
+    parent->SetActive(true);
+    GameObject* last = Probe("last", true);
+    first->SetActive(true);
+    context.RunFrame();
+    EXPECT_EQ(started, (std::vector<std::string>{"other", "first", "child", "last"}));
+
+    // Destroyed while it waits: never started, nothing left behind.
+    GameObject* doomed = Probe("doomed", false);
+    context.RunFrame();
+    doomed->SetActive(true);
+    context.scene().Destroy(doomed);
+    context.RunFrames(2);
+    EXPECT_EQ(started.size(), 4u);
+    (void)child;
+    (void)last;
+}
+
 TEST_F(StartWaitTest, ADisabledComponentOnAnActiveObjectStartsWhenEnabled) {
     GameObject* obj = Probe("disabled", true);
     ProbeOf(obj)->enabled = false;
