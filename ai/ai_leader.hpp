@@ -71,7 +71,6 @@ private:
     GameObject* BestSeenCandidate();
     // Reused by every decision, so a warmed leader's re-targets allocate nothing.
     std::vector<Collider*> overlap_;
-    std::vector<GameObject*> candidates_;
 };
 
 }  // namespace lr

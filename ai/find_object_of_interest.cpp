@@ -28,34 +28,33 @@ bool IsAffordableFor(const PurchaseZone& z, const AILeader& leader) {
 
 GameObject* AILeader::BestSeenCandidate() {
     PhysicsWorld& physics = PhysicsWorld::Of(context());
-    candidates_.clear();
     RaycastHit ground;
     if (!physics.Raycast(transform().position(), {0.0f, -1.0f, 0.0f}, kUnlimited, ground)) {
         return nullptr;  // no ground below: nothing is seen
     }
     physics.OverlapSphere(ground.point, sightRadius_AI, physics.DefaultRaycastLayers(), overlap_);
-    for (const Collider* col : overlap_) {
-        GameObject& obj = col->gameObject();
-        if (const CarryObject* c = obj.GetComponent<CarryObject>();
-            c != nullptr && IsLiftableFor(*c, *this)) {
-            candidates_.push_back(&obj);
-        }
-        if (const PurchaseZone* z = obj.GetComponent<PurchaseZone>();
-            z != nullptr && IsAffordableFor(*z, *this)) {
-            candidates_.push_back(&obj);
-        }
-    }
-
+    // One pass over what is seen: each object's parts are looked up once and its score is
+    // worked out as soon as it qualifies. An object met again (a second collider) scores the same
+    // and so never replaces itself.
     GameObject* best = nullptr;
     float bestScore = 0.0f;
-    for (GameObject* g : candidates_) {
-        const float dist = Distance(ground.point, g->transform().position());
+    for (const Collider* col : overlap_) {
+        GameObject& obj = col->gameObject();
+        const CarryObject* c = obj.GetComponent<CarryObject>();
+        const PurchaseZone* z = obj.GetComponent<PurchaseZone>();
+        const bool liftable = c != nullptr && IsLiftableFor(*c, *this);
+        const bool affordable = z != nullptr && IsAffordableFor(*z, *this);
+        if (!liftable && !affordable) {
+            continue;
+        }
+        const float dist = Distance(ground.point, obj.transform().position());
         const float k = 1.0f - Clamp01(dist / sightRadius_AI);
+        // A dome's score stands whenever the object has one, even next to a liftable prop.
         float score = 0.0f;
-        if (const CarryObject* c = g->GetComponent<CarryObject>()) {
+        if (c != nullptr) {
             score = k * LootrunManager::ObjectValueWeight(c->value);
         }
-        if (const PurchaseZone* z = g->GetComponent<PurchaseZone>()) {
+        if (z != nullptr) {
             score = z->upgradeType == Upgrade::Speed
                         ? k * LootrunManager::SpeedZoneWeight(moveSpeed)
                         : (0.5f + 0.5f * k) * LootrunManager::GuyZoneWeight(trueCount);
@@ -63,7 +62,7 @@ GameObject* AILeader::BestSeenCandidate() {
         // Strictly better only: ties keep the earlier candidate, and a score of 0 never wins.
         if (score > bestScore) {
             bestScore = score;
-            best = g;
+            best = &obj;
         }
     }
     return best;

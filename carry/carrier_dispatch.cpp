@@ -23,13 +23,6 @@ bool Listed(const std::vector<Ref<CarryObject>>& list, const CarryObject* obj) {
     return false;
 }
 
-// The object's carry object and crowd member (the typed lookups answer from a table per type,
-// so this stays cheap for the many figures a search sphere touches).
-void FindParts(const GameObject& obj, CarryObject*& carry, CrowdEntity*& entity) {
-    carry = obj.GetComponent<CarryObject>();
-    entity = obj.GetComponent<CrowdEntity>();
-}
-
 }  // namespace
 
 float CrowdLeader::objectDetectRadius() const {
@@ -63,19 +56,23 @@ CarryObject* CrowdLeader::FindTargetObject() {
         if (collider == nullptr) {
             continue;
         }
-        CarryObject* c = nullptr;
-        CrowdEntity* e = nullptr;
-        FindParts(collider->gameObject(), c, e);
-        if (c != nullptr && !c->beingCarried && !c->beingLifted()) {
-            // Nearest by ground distance among the objects this leader could ever staff.
+        const GameObject& obj = collider->gameObject();
+        // Nearest by ground distance among the free objects this leader could ever staff (a
+        // member claimed earlier in this pass already counts).
+        if (CarryObject* c = obj.GetComponent<CarryObject>();
+            c != nullptr && !c->beingCarried && static_cast<float>(c->carriersRequired) <= trueCount &&
+            !c->beingLifted()) {
             const float d = HorizontalDistance(g, c->transform().position());
-            if (static_cast<float>(c->carriersRequired) <= trueCount && d < best) {
+            if (d < best) {
                 best = d;
                 choice = c;
             }
         }
-        if (e != nullptr && !e->leader && !e->payWall && started) {
-            e->ClaimGuy(this);
+        // Free members in reach are claimed in passing once the level has started.
+        if (started) {
+            if (CrowdEntity* e = obj.GetComponent<CrowdEntity>(); e != nullptr && !e->leader && !e->payWall) {
+                e->ClaimGuy(this);
+            }
         }
     }
     return choice;

@@ -43,6 +43,7 @@ void CarryObject::Awake() {
     }
 
     const auto n = static_cast<size_t>(carriersRequired > 0 ? carriersRequired : 0);
+    carriers.reserve(n);  // room for every carrier, so a dispatch mid-match allocates nothing
     CheckedIn.assign(n, false);
     timers.assign(n, 0.0f);
     startPositions.assign(n, Vec3{});
