@@ -3,8 +3,9 @@
 // types, enumeration names and the editor's limits. A field the JSON leaves out keeps its current
 // value (the default, or the template's value for an instance); a key that names no field is a
 // fault. References and template names are collected and resolved once every object exists.
-#include <set>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/fields.hpp"
@@ -40,7 +41,7 @@ public:
                     PendingLinks& links, GameObject* anchor);
 
     // Keys the caller has handled itself (such as a component's "enabled").
-    void MarkUsed(const std::string& key) { frames_.front().used.insert(key); }
+    void MarkUsed(std::string_view key);
     // Throws LevelError for keys no field took. Call after VisitFields.
     void Finish();
 
@@ -70,11 +71,16 @@ private:
     struct Frame {
         const LevelJson* node = nullptr;
         std::string path;
-        size_t next = 0;             // arrays: next element
-        std::set<std::string> used;  // objects: keys taken
+        size_t next = 0;            // arrays: next element
+        std::vector<uint8_t> used;  // objects: which keys, by their place in the object, were taken
     };
-    // The value for the next field, or nullptr when the JSON leaves the field out.
-    const LevelJson* Next(const char* name, std::string& path);
+    struct Found {
+        const LevelJson* value = nullptr;  // nullptr when the JSON leaves the field out
+        JsonPlace place;
+    };
+    // The value for the next field and where it sits.
+    Found Next(const char* name);
+    void Push(const LevelJson& node, std::string path);
     void CheckKeys(const Frame& frame) const;
 
     std::vector<Frame> frames_;
@@ -83,16 +89,17 @@ private:
     GameObject* anchor_ = nullptr;
 };
 
-// Shared value readers (also used for object headers and settings).
-float ReadFloat(const LevelJson& value, const std::string& path, const FieldRules& rules = {});
-int32_t ReadInt(const LevelJson& value, const std::string& path, const FieldRules& rules = {});
-bool ReadBool(const LevelJson& value, const std::string& path);
-const std::string& ReadString(const LevelJson& value, const std::string& path);
-Vec3 ReadVec3(const LevelJson& value, const std::string& path);
-Quat ReadQuat(const LevelJson& value, const std::string& path);
-const LevelJson& ExpectObject(const LevelJson& value, const std::string& path);
-const LevelJson& ExpectArray(const LevelJson& value, const std::string& path);
+// Shared value readers (also used for object headers and settings). `path` names the value in
+// the fault they throw.
+float ReadFloat(const LevelJson& value, const JsonPlace& path, const FieldRules& rules = {});
+int32_t ReadInt(const LevelJson& value, const JsonPlace& path, const FieldRules& rules = {});
+bool ReadBool(const LevelJson& value, const JsonPlace& path);
+const std::string& ReadString(const LevelJson& value, const JsonPlace& path);
+Vec3 ReadVec3(const LevelJson& value, const JsonPlace& path);
+Quat ReadQuat(const LevelJson& value, const JsonPlace& path);
+const LevelJson& ExpectObject(const LevelJson& value, const JsonPlace& path);
+const LevelJson& ExpectArray(const LevelJson& value, const JsonPlace& path);
 // A layer by name or index.
-int ReadLayer(const LevelJson& value, const std::string& path, const LayerTable& layers);
+int ReadLayer(const LevelJson& value, const JsonPlace& path, const LayerTable& layers);
 
 }  // namespace lr

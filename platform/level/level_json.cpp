@@ -120,11 +120,40 @@ void Append(const LevelJson& value, int indent, size_t column, std::string& out)
 }  // namespace
 
 std::string JsonPathKey(const std::string& path, std::string_view key) {
-    return path + "/" + EscapePointer(key);
+    std::string out;
+    out.reserve(path.size() + 1 + key.size());
+    out += path;
+    out += '/';
+    if (key.find_first_of("~/") == std::string_view::npos) {
+        out += key;
+    } else {
+        out += EscapePointer(key);
+    }
+    return out;
 }
 
 std::string JsonPathIndex(const std::string& path, size_t index) {
-    return path + "/" + std::to_string(index);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof(digits), index).ptr;
+    std::string out;
+    out.reserve(path.size() + 1 + static_cast<size_t>(end - digits));
+    out += path;
+    out += '/';
+    out.append(digits, end);
+    return out;
+}
+
+std::string JsonPlace::str() const {
+    const std::string from = parent_ != nullptr ? parent_->str() : std::string(base_);
+    switch (step_) {
+        case Step::Key:
+            return JsonPathKey(from, key_);
+        case Step::Index:
+            return JsonPathIndex(from, index_);
+        case Step::None:
+            break;
+    }
+    return from;
 }
 
 std::string OneLineMessage(std::string_view text) {

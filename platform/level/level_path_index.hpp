@@ -13,11 +13,8 @@ class LevelPathIndex {
 public:
     // Adds obj under `path` and its subtree below it ("" for an anchor itself).
     void AddTree(GameObject& obj, const std::string& path) {
-        map_.emplace(path, &obj);
-        for (Transform* child : obj.transform().children()) {
-            GameObject& c = child->gameObject();
-            AddTree(c, path.empty() ? c.name : path + "/" + c.name);
-        }
+        std::string buffer = path;
+        AddTreeAt(obj, buffer);
     }
     GameObject* Find(const std::string& path) const {
         const auto it = map_.find(path);
@@ -25,6 +22,21 @@ public:
     }
 
 private:
+    // `path` is one buffer for the whole walk: each child's path is appended and taken off again.
+    void AddTreeAt(GameObject& obj, std::string& path) {
+        map_.try_emplace(path, &obj);
+        const size_t length = path.size();
+        for (Transform* child : obj.transform().children()) {
+            GameObject& c = child->gameObject();
+            if (length > 0) {
+                path += '/';
+            }
+            path += c.name;
+            AddTreeAt(c, path);
+            path.resize(length);
+        }
+    }
+
     std::unordered_map<std::string, GameObject*> map_;
 };
 

@@ -1,7 +1,8 @@
 // Loading a level file: parse, check, build, link; all or nothing.
 #include <fmt/format.h>
 
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/component_registry.hpp"
 #include "platform/core/context.hpp"
@@ -47,6 +48,32 @@ std::string ComponentKey(const std::string& type, int index) {
     return index == 0 ? type : fmt::format("{}#{}", type, index);
 }
 
+// Whether `key` is the key of the index-th component of `type` on its object.
+bool ComponentKeyIs(std::string_view key, std::string_view type, int index) {
+    if (index == 0) {
+        return key == type;
+    }
+    return key.starts_with(type) && key.substr(type.size()) == fmt::format("#{}", index);
+}
+
+// How many components of each type an object has shown so far (a handful of types an object).
+class TypeCounts {
+public:
+    // The index of the next component of `type` (text that outlives the counts).
+    int Next(std::string_view type) {
+        for (auto& [name, count] : counts_) {
+            if (name == type) {
+                return count++;
+            }
+        }
+        counts_.emplace_back(type, 1);
+        return 0;
+    }
+
+private:
+    std::vector<std::pair<std::string_view, int>> counts_;
+};
+
 void SplitComponentKey(const std::string& key, std::string& type) {
     const size_t hash = key.find('#');
     type = hash == std::string::npos ? key : key.substr(0, hash);
@@ -82,7 +109,9 @@ private:
                            GameObject* anchor);
     void ReadHeader(const LevelJson& entry, const std::string& path, GameObject& obj);
     void ReadComponents(const LevelJson& entry, const std::string& path, GameObject& obj, GameObject* anchor);
-    void ReadOverrides(const LevelJson& entry, const std::string& path, GameObject& obj, GameObject* anchor);
+    // `instanceRoot`: the entry is the instance itself, whose "template" key named the template.
+    void ReadOverrides(const LevelJson& entry, const std::string& path, GameObject& obj, GameObject* anchor,
+                       bool instanceRoot = false);
     void ReadComponentFields(const LevelJson& fields, const std::string& path, Component& component,
                              GameObject* anchor);
     void ReadChildren(const LevelJson& entry, const std::string& path, GameObject& obj, size_t from,
@@ -144,8 +173,8 @@ void LevelReader::ReadLayers(const LevelJson& doc, LayerTable& layers) {
             if (!entry.is_array() || entry.size() != 2) {
                 Fail(p, "wrong type: expected a layer [index, name]");
             }
-            const int index = ReadInt(entry[0], JsonPathIndex(p, 0), InRange(0, kLayerCount - 1));
-            const std::string& name = ReadString(entry[1], JsonPathIndex(p, 1));
+            const int index = ReadInt(entry[0], JsonPlace(p, size_t{0}), InRange(0, kLayerCount - 1));
+            const std::string& name = ReadString(entry[1], JsonPlace(p, 1));
             if (name.empty()) {
                 Fail(JsonPathIndex(p, 1), "a layer name must not be empty");
             }
@@ -176,7 +205,7 @@ void LevelReader::ReadLayers(const LevelJson& doc, LayerTable& layers) {
 
 void LevelReader::ReadHeader(const LevelJson& entry, const std::string& path, GameObject& obj) {
     if (const LevelJson* name = Find(entry, "name")) {
-        const std::string& text = ReadString(*name, JsonPathKey(path, "name"));
+        const std::string& text = ReadString(*name, JsonPlace(path, "name"));
         if (text.find('/') != std::string::npos) {
             // Paths join names with "/": such a name could never be found again.
             Fail(JsonPathKey(path, "name"), fmt::format("object name \"{}\" contains \"/\"", text));
@@ -184,22 +213,22 @@ void LevelReader::ReadHeader(const LevelJson& entry, const std::string& path, Ga
         obj.name = text;
     }
     if (const LevelJson* active = Find(entry, "active")) {
-        obj.SetActive(ReadBool(*active, JsonPathKey(path, "active")));
+        obj.SetActive(ReadBool(*active, JsonPlace(path, "active")));
     }
     if (const LevelJson* isStatic = Find(entry, "static")) {
-        obj.isStatic = ReadBool(*isStatic, JsonPathKey(path, "static"));
+        obj.isStatic = ReadBool(*isStatic, JsonPlace(path, "static"));
     }
     if (const LevelJson* layer = Find(entry, "layer")) {
-        obj.SetLayer(ReadLayer(*layer, JsonPathKey(path, "layer"), context_.layers()));
+        obj.SetLayer(ReadLayer(*layer, JsonPlace(path, "layer"), context_.layers()));
     }
     if (const LevelJson* position = Find(entry, "position")) {
-        obj.transform().SetLocalPosition(ReadVec3(*position, JsonPathKey(path, "position")));
+        obj.transform().SetLocalPosition(ReadVec3(*position, JsonPlace(path, "position")));
     }
     if (const LevelJson* rotation = Find(entry, "rotation")) {
-        obj.transform().SetLocalRotation(ReadQuat(*rotation, JsonPathKey(path, "rotation")));
+        obj.transform().SetLocalRotation(ReadQuat(*rotation, JsonPlace(path, "rotation")));
     }
     if (const LevelJson* scale = Find(entry, "scale")) {
-        obj.transform().SetLocalScale(ReadVec3(*scale, JsonPathKey(path, "scale")));
+        obj.transform().SetLocalScale(ReadVec3(*scale, JsonPlace(path, "scale")));
     }
 }
 
@@ -207,7 +236,7 @@ void LevelReader::ReadComponentFields(const LevelJson& fields, const std::string
                                       GameObject* anchor) {
     JsonFieldReader reader(fields, path, context_.layers(), links_, anchor);
     if (const LevelJson* enabled = Find(fields, "enabled")) {
-        component.enabled = ReadBool(*enabled, JsonPathKey(path, "enabled"));
+        component.enabled = ReadBool(*enabled, JsonPlace(path, "enabled"));
         reader.MarkUsed("enabled");
     }
     component.VisitFields(reader);
@@ -226,7 +255,7 @@ void LevelReader::ReadComponents(const LevelJson& entry, const std::string& path
     }
     const std::string listPath = JsonPathKey(path, "components");
     ExpectObject(*list, listPath);
-    std::unordered_map<std::string, int> seen;
+    TypeCounts seen;
     for (const auto& [key, fields] : list->items()) {
         const std::string p = JsonPathKey(listPath, key);
         std::string type;
@@ -238,9 +267,9 @@ void LevelReader::ReadComponents(const LevelJson& entry, const std::string& path
         if (component == nullptr) {
             Fail(p, fmt::format("unknown component \"{}\"", type));
         }
-        const std::string expected = ComponentKey(type, seen[type]++);
-        if (key != expected) {
-            Fail(p, fmt::format("component key \"{}\" should be \"{}\"", key, expected));
+        const int index = seen.Next(std::string_view(key).substr(0, type.size()));
+        if (index == 0 ? key != type : key != ComponentKey(type, index)) {
+            Fail(p, fmt::format("component key \"{}\" should be \"{}\"", key, ComponentKey(type, index)));
         }
         ExpectObject(fields, p);
         Component* raw = obj.AddComponent(std::move(component));
@@ -252,10 +281,16 @@ void LevelReader::ReadComponents(const LevelJson& entry, const std::string& path
 }
 
 void LevelReader::ReadOverrides(const LevelJson& entry, const std::string& path, GameObject& obj,
-                                GameObject* anchor) {
-    CheckKeys(
-        entry, path,
-        {"name", "active", "static", "layer", "position", "rotation", "scale", "components", "children"});
+                                GameObject* anchor, bool instanceRoot) {
+    if (instanceRoot) {
+        CheckKeys(entry, path,
+                  {"template", "name", "active", "static", "layer", "position", "rotation", "scale",
+                   "components", "children"});
+    } else {
+        CheckKeys(
+            entry, path,
+            {"name", "active", "static", "layer", "position", "rotation", "scale", "components", "children"});
+    }
     ReadHeader(entry, path, obj);
     if (const LevelJson* list = Find(entry, "components")) {
         const std::string listPath = JsonPathKey(path, "components");
@@ -263,10 +298,10 @@ void LevelReader::ReadOverrides(const LevelJson& entry, const std::string& path,
         for (const auto& [key, fields] : list->items()) {
             const std::string p = JsonPathKey(listPath, key);
             Component* match = nullptr;
-            std::unordered_map<std::string, int> seen;
+            TypeCounts seen;
             for (const auto& c : obj.components()) {
                 if (dynamic_cast<const Transform*>(c.get()) == nullptr &&
-                    ComponentKey(c->TypeName(), seen[c->TypeName()]++) == key) {
+                    ComponentKeyIs(key, c->TypeName(), seen.Next(c->TypeName()))) {
                     match = c.get();
                     break;
                 }
@@ -321,7 +356,7 @@ GameObject* LevelReader::ReadObject(const LevelJson& entry, const std::string& p
         if (inTemplate_) {
             Fail(JsonPathKey(path, "template"), "a template cannot hold an instance of a template");
         }
-        const std::string& name = ReadString(*tmpl, JsonPathKey(path, "template"));
+        const std::string& name = ReadString(*tmpl, JsonPlace(path, "template"));
         const TemplateRef ref = scene_.FindTemplate(name);
         if (!ref) {
             Fail(JsonPathKey(path, "template"), fmt::format("missing template \"{}\"", name));
@@ -334,9 +369,7 @@ GameObject* LevelReader::ReadObject(const LevelJson& entry, const std::string& p
         }
         objects_ += size;
         components_ += ComponentCount(*obj);
-        LevelJson overrides = entry;
-        overrides.erase("template");
-        ReadOverrides(overrides, path, *obj, obj);
+        ReadOverrides(entry, path, *obj, obj, true);
         return obj;
     }
     CheckKeys(
@@ -349,9 +382,9 @@ GameObject* LevelReader::ReadObject(const LevelJson& entry, const std::string& p
     Count(1, path);
     GameObject* obj = nullptr;
     if (inTemplate_) {
-        obj = scene_.CreatePrototypeChild(parent->gameObject(), ReadString(*name, JsonPathKey(path, "name")));
+        obj = scene_.CreatePrototypeChild(parent->gameObject(), ReadString(*name, JsonPlace(path, "name")));
     } else {
-        obj = scene_.CreateObject(ReadString(*name, JsonPathKey(path, "name")), parent);
+        obj = scene_.CreateObject(ReadString(*name, JsonPlace(path, "name")), parent);
         if (parent == nullptr) {
             roots_.push_back(obj);
         }
@@ -372,7 +405,7 @@ void LevelReader::ReadTemplate(const LevelJson& entry, const std::string& path) 
     if (nameJson == nullptr) {
         Fail(path, "a template needs a \"name\"");
     }
-    const std::string& name = ReadString(*nameJson, JsonPathKey(path, "name"));
+    const std::string& name = ReadString(*nameJson, JsonPlace(path, "name"));
     if (scene_.templates().contains(name)) {
         Fail(JsonPathKey(path, "name"), fmt::format("template \"{}\" is defined twice", name));
     }

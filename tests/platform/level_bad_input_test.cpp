@@ -107,6 +107,11 @@ const FieldCase kFieldCases[] = {
     {"unknown template override", "/objects/1/components/Missing", "{}", "no component \"Missing\""},
     {"not a level", "/format", "\"something-else\"", "not a level file"},
     {"integer overflow", "/objects/0/components/Everything/rows", "4294967296", "out of range"},
+    {"float out of range in a list entry", "/objects/0/components/Everything/points",
+     "[[1, 2, 3], [0, 1e39, 0]]", "out of range", "/objects/0/components/Everything/points/1/1"},
+    {"unknown key of an instance", "/objects/1/colour", "1", "unknown field \"colour\""},
+    {"escaped key", "/objects/0/components/Everything/a~1b", "1", "unknown field \"a/b\"",
+     "/objects/0/components/Everything/a~1b"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, LevelBadField, ::testing::ValuesIn(kFieldCases),
