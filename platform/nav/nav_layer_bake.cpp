@@ -48,6 +48,10 @@ struct BoxMesh {
     Vec3 center;
     Vec3 half;
     Quat toLocal;  // inverse of the box's rotation
+    Vec3 upLocal;  // the world's up in the box's own axes
+    // Unturned (most level boxes): turning a vector into its axes gives the vector itself, up to the
+    // sign of zeros, which no column test below tells apart.
+    bool unturned = false;
     bool walkable = false;
 };
 
@@ -81,6 +85,9 @@ BoxMesh MakeBoxMesh(const NavInputBox& box, bool walkable, float minWalkableNorm
     mesh.center = box.center;
     mesh.half = h;
     mesh.toLocal = box.rotation.Inverse();
+    mesh.upLocal = mesh.toLocal * Vec3{0.0f, 1.0f, 0.0f};
+    mesh.unturned =
+        box.rotation.x == 0.0f && box.rotation.y == 0.0f && box.rotation.z == 0.0f && box.rotation.w == 1.0f;
     mesh.walkable = walkable;
     for (int i = 0; i < 8; ++i) {
         const Vec3 local{(i & 1) != 0 ? h.x : -h.x, (i & 2) != 0 ? h.y : -h.y, (i & 4) != 0 ? h.z : -h.z};
@@ -106,8 +113,9 @@ bool Overlaps(const BoxMesh& m, const float* bmin, const float* bmax) {
 // Where the vertical line through (x, z) runs inside the box: [low, high] in world y.
 bool ColumnThrough(const BoxMesh& m, float x, float z, float& low, float& high) {
     // Along the line p(t) = (x, t, z) the local point is origin + t * dir.
-    const Vec3 origin = m.toLocal * Vec3{x - m.center.x, -m.center.y, z - m.center.z};
-    const Vec3 dir = m.toLocal * Vec3{0.0f, 1.0f, 0.0f};
+    const Vec3 offset{x - m.center.x, -m.center.y, z - m.center.z};
+    const Vec3 origin = m.unturned ? offset : m.toLocal * offset;
+    const Vec3& dir = m.upLocal;
     float t0 = -std::numeric_limits<float>::infinity();
     float t1 = std::numeric_limits<float>::infinity();
     const float o[3] = {origin.x, origin.y, origin.z};

@@ -8,6 +8,7 @@
 #include <DetourTileCacheBuilder.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/nav/nav_layer_bake.hpp"
@@ -52,9 +53,11 @@ struct WalkableAreaProcess final : dtTileCacheMeshProcess {
     }
 };
 
-// The cache applies at most 64 tile rebuilds per batch and an obstacle touches up to 8 tiles, so at
-// most 8 requests go into one batch.
-constexpr int kRequestsPerBatch = 8;
+// The cache queues at most 64 obstacle changes between updates and 64 tile rebuilds per batch (more
+// are dropped unbuilt); a change touches up to DT_MAX_TOUCHED_TILES tiles. A batch is applied
+// before either could overflow.
+constexpr int kMaxRequestsPerBatch = 64;
+constexpr int kMaxTilesPerBatch = 64;
 // Bound on update calls per flush; each call rebuilds one tile.
 constexpr int kMaxUpdatesPerFlush = 1 << 16;
 
@@ -66,6 +69,34 @@ struct NavTileMesh::Parts {
     dtTileCacheAlloc alloc;
     dtNavMesh* mesh = nullptr;
     dtTileCache* cache = nullptr;
+    // Tiles the queued changes rebuild when the batch is applied.
+    std::array<dtCompressedTileRef, kMaxTilesPerBatch> batchTiles{};
+    int batchTileCount = 0;
+    // The polygons are not made yet: the first flush makes them, after carving the holes queued
+    // since the bake, so a tile carved at load is built once.
+    bool polygonsPending = false;
+
+    // Counts the tiles a queued change of the obstacle rebuilds.
+    void CountTiles(const dtTileCacheObstacle& ob, bool added) {
+        dtCompressedTileRef touched[DT_MAX_TOUCHED_TILES];
+        int n = 0;
+        if (added) {
+            // Found the way the cache finds them when it takes the obstacle in.
+            float bmin[3];
+            float bmax[3];
+            cache->getObstacleBounds(&ob, bmin, bmax);
+            cache->queryTiles(bmin, bmax, touched, &n, DT_MAX_TOUCHED_TILES);
+        } else {
+            n = std::min<int>(ob.ntouched, DT_MAX_TOUCHED_TILES);
+            std::copy(ob.touched, ob.touched + n, touched);
+        }
+        for (int i = 0; i < n; ++i) {
+            const auto end = batchTiles.begin() + batchTileCount;
+            if (std::find(batchTiles.begin(), end, touched[i]) == end && batchTileCount < kMaxTilesPerBatch) {
+                batchTiles[static_cast<size_t>(batchTileCount++)] = touched[i];
+            }
+        }
+    }
 
     ~Parts() {
         dtFreeTileCache(cache);
@@ -87,7 +118,7 @@ dtNavMesh* NavTileMesh::mesh() const {
 }
 
 bool NavTileMesh::Build(const NavBakeSettings& settings, const std::vector<NavInputBox>& walkable,
-                        const std::vector<NavInputBox>& blockers, std::string& error) {
+                        const std::vector<NavInputBox>& blockers, std::string& error, Polygons polygons) {
     Clear();
     settings_ = settings.Sanitized();
     auto parts = std::make_unique<Parts>();
@@ -155,15 +186,19 @@ bool NavTileMesh::Build(const NavBakeSettings& settings, const std::vector<NavIn
         }
     }
     layers.clear();
-    for (int tz = 0; tz < grid.tilesZ; ++tz) {
-        for (int tx = 0; tx < grid.tilesX; ++tx) {
-            if (dtStatusFailed(parts->cache->buildNavMeshTilesAt(tx, tz, parts->mesh))) {
-                error = "could not build the polygons of a tile";
-                return false;
-            }
-        }
-    }
+    tilesX_ = grid.tilesX;
+    tilesZ_ = grid.tilesZ;
     parts_ = std::move(parts);
+    if (polygons == Polygons::AfterCarving) {
+        parts_->polygonsPending = true;
+        return true;
+    }
+    int empty = 0;
+    if (!BuildMissingTiles(empty)) {
+        Clear();
+        error = "could not build the polygons of a tile";
+        return false;
+    }
     if (PolygonCount() == 0) {
         Clear();
         error = "no walkable ground left after the bake";
@@ -172,9 +207,36 @@ bool NavTileMesh::Build(const NavBakeSettings& settings, const std::vector<NavIn
     return true;
 }
 
+bool NavTileMesh::BuildMissingTiles(int& empty) {
+    dtTileCache& cache = *parts_->cache;
+    dtNavMesh& mesh = *parts_->mesh;
+    constexpr int kMaxLayersPerTile = 32;
+    dtCompressedTileRef refs[kMaxLayersPerTile];
+    empty = 0;
+    for (int tz = 0; tz < tilesZ_; ++tz) {
+        for (int tx = 0; tx < tilesX_; ++tx) {
+            const int n = cache.getTilesAt(tx, tz, refs, kMaxLayersPerTile);
+            for (int i = 0; i < n; ++i) {
+                const dtCompressedTile* tile = cache.getTileByRef(refs[i]);
+                if (tile == nullptr || tile->header == nullptr) {
+                    continue;
+                }
+                const int layer = tile->header->tlayer;
+                if (mesh.getTileRefAt(tx, tz, layer) == 0 &&
+                    dtStatusFailed(cache.buildNavMeshTile(refs[i], &mesh))) {
+                    return false;
+                }
+                empty += mesh.getTileRefAt(tx, tz, layer) == 0 ? 1 : 0;
+            }
+        }
+    }
+    return true;
+}
+
 bool NavTileMesh::SubmitRoom() {
-    if (queued_ >= kRequestsPerBatch) {
-        dirty_ = Flush() || dirty_;
+    if (parts_ != nullptr && (queued_ >= kMaxRequestsPerBatch ||
+                              parts_->batchTileCount > kMaxTilesPerBatch - DT_MAX_TOUCHED_TILES)) {
+        dirty_ = ApplyQueued() || dirty_;
     }
     return parts_ != nullptr;
 }
@@ -190,6 +252,9 @@ uint32_t NavTileMesh::AddBox(const Vec3& center, const Vec3& halfExtents, float 
         return 0;
     }
     ++queued_;
+    if (const dtTileCacheObstacle* ob = parts_->cache->getObstacleByRef(ref)) {
+        parts_->CountTiles(*ob, true);
+    }
     return ref;
 }
 
@@ -197,24 +262,46 @@ void NavTileMesh::Remove(uint32_t obstacle) {
     if (obstacle == 0 || !SubmitRoom()) {
         return;
     }
+    const dtTileCacheObstacle* ob = parts_->cache->getObstacleByRef(obstacle);
     if (dtStatusSucceed(parts_->cache->removeObstacle(obstacle))) {
         ++queued_;
+        if (ob != nullptr) {
+            parts_->CountTiles(*ob, false);
+        }
     }
 }
 
-bool NavTileMesh::Flush() {
-    bool rebuilt = dirty_;
-    dirty_ = false;
+bool NavTileMesh::ApplyQueued() {
     if (!parts_ || queued_ == 0) {
-        return rebuilt;
+        return false;
     }
     bool upToDate = false;
     for (int i = 0; i < kMaxUpdatesPerFlush && !upToDate; ++i) {
         parts_->cache->update(0.0f, parts_->mesh, &upToDate);
-        rebuilt = true;
     }
     queued_ = 0;
+    parts_->batchTileCount = 0;
+    return true;
+}
+
+bool NavTileMesh::Flush() {
+    const bool rebuilt = ApplyQueued() || dirty_;
+    dirty_ = false;
     return rebuilt;
+}
+
+bool NavTileMesh::FinishBuild() {
+    if (!parts_) {
+        return false;
+    }
+    Flush();
+    if (parts_->polygonsPending) {
+        parts_->polygonsPending = false;
+        int empty = 0;
+        // A layer left without polygons may have had some before its holes: only a bare bake tells.
+        return BuildMissingTiles(empty) && empty == 0;
+    }
+    return true;
 }
 
 namespace {

@@ -20,9 +20,19 @@ public:
     NavTileMesh(const NavTileMesh&) = delete;
     NavTileMesh& operator=(const NavTileMesh&) = delete;
 
+    // When the polygons of the baked tiles are made: at once, or by FinishBuild once the holes of
+    // the obstacles standing at load are queued (each carved tile is then built once, not twice).
+    enum class Polygons { Now, AfterCarving };
+
     // Bakes the mesh; false with a reason when nothing walkable came out.
     bool Build(const NavBakeSettings& settings, const std::vector<NavInputBox>& walkable,
-               const std::vector<NavInputBox>& blockers, std::string& error);
+               const std::vector<NavInputBox>& blockers, std::string& error,
+               Polygons polygons = Polygons::Now);
+    // After a Polygons::AfterCarving bake: carves the queued holes and makes the remaining polygons.
+    // True when every baked layer has polygons, so the mesh is the one the bare bake gives, carved.
+    // False when a tile failed or a layer has none (it may have had some before its holes): then
+    // bake with Polygons::Now and carve after, which settles it as before.
+    bool FinishBuild();
     // Drops the mesh and every hole.
     void Clear();
     dtNavMesh* mesh() const;
@@ -42,10 +52,18 @@ public:
 
 private:
     struct Parts;
+    // Applies the queued batch first when the next change might not fit in it.
     bool SubmitRoom();
+    // Carves the queued changes; true when there were any.
+    bool ApplyQueued();
+    // Builds every baked layer that has no polygons in the mesh yet; empty counts the layers that
+    // still have none after.
+    bool BuildMissingTiles(int& empty);
 
     std::unique_ptr<Parts> parts_;
     NavBakeSettings settings_;
+    int tilesX_ = 0;
+    int tilesZ_ = 0;
     int queued_ = 0;
     bool dirty_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -68,6 +69,27 @@ CarveBox CarveBoxOf(const NavMeshObstacle& o, float agentRadius, float agentClim
     return box;
 }
 
+// Everything a carved box is made from, besides the bake settings (fixed until the next bake,
+// which drops every hole): the transform chain's version and the obstacle's own fields.
+struct ObstacleInputs {
+    uint64_t chainVersion = 0;
+    Vec3 center;
+    Vec3 size;
+    float moveThreshold = 0.0f;
+    bool known = false;
+
+    static ObstacleInputs Of(const NavMeshObstacle& o) {
+        return {o.transform().hierarchyVersion(), o.center, o.size, o.carvingMoveThreshold, true};
+    }
+    // Bit for bit, so a value is only taken as unchanged when the box it gives is the same.
+    bool Same(const ObstacleInputs& other) const {
+        return known && other.known && chainVersion == other.chainVersion &&
+               std::memcmp(&center, &other.center, sizeof(Vec3)) == 0 &&
+               std::memcmp(&size, &other.size, sizeof(Vec3)) == 0 &&
+               std::memcmp(&moveThreshold, &other.moveThreshold, sizeof(float)) == 0;
+    }
+};
+
 bool IsFinite(const CarveBox& b) {
     return std::isfinite(b.center.x) && std::isfinite(b.center.y) && std::isfinite(b.center.z) &&
            std::isfinite(b.half.x) && std::isfinite(b.half.y) && std::isfinite(b.half.z) &&
@@ -94,6 +116,8 @@ struct NavWorld::Impl {
         Ref<NavMeshObstacle> alive;
         uint32_t ref = 0;  // carved hole, 0 when none
         CarveBox box;
+        // What the hole was last found current for; while none of it changes the box is the same.
+        ObstacleInputs checked;
     };
 
     Context& context;
@@ -165,6 +189,11 @@ struct NavWorld::Impl {
         for (ObstacleRecord& o : obstacles) {
             NavMeshObstacle& ob = *o.obstacle;
             const bool want = ob.carving && ob.IsActiveAndEnabled();
+            // Most props stand still: a hole found current for the same inputs still is.
+            const ObstacleInputs inputs = want ? ObstacleInputs::Of(ob) : ObstacleInputs{};
+            if (o.ref != 0 && inputs.Same(o.checked)) {
+                continue;
+            }
             CarveBox box;
             if (want) {
                 box = CarveBoxOf(ob, s.agentRadius, s.agentClimb);
@@ -177,6 +206,7 @@ struct NavWorld::Impl {
                               !ApproxEqual(box.half, o.box.half) ||
                               std::fabs(WrapDegrees((box.yaw - o.box.yaw) * kRadToDeg)) > 1.0f);
                 if (valid && !moved) {
+                    o.checked = inputs;
                     continue;
                 }
                 tiles.Remove(o.ref);
@@ -188,6 +218,7 @@ struct NavWorld::Impl {
             }
             o.ref = tiles.AddBox(box.center, box.half, box.yaw);
             o.box = box;
+            o.checked = inputs;
             ob.carved_ = o.ref != 0;
             if (o.ref == 0 && !warnedObstacleFull) {
                 warnedObstacleFull = true;
@@ -339,11 +370,29 @@ Context& NavWorld::context() const {
 bool NavWorld::Bake(const std::vector<NavInputBox>& walkable, const std::vector<NavInputBox>& blockers) {
     Impl& m = *impl_;
     m.ForgetMesh();
+    m.warnedObstacleFull = false;
     std::string error;
-    if (!m.tiles.Build(settings, walkable, blockers, error)) {
+    // Obstacles standing at load carve the fresh mesh before anyone plans on it. Their holes are
+    // queued before the polygons are made, so each carved tile is built once, with its holes in.
+    bool built = m.tiles.Build(settings, walkable, blockers, error, NavTileMesh::Polygons::AfterCarving);
+    bool carved = false;
+    if (built) {
+        m.SyncObstacles();
+        carved = built = m.tiles.FinishBuild();
+    }
+    if (!built && m.tiles.mesh() != nullptr) {
+        // A layer carved down to nothing, or a tile failed: bake bare and carve after, so the
+        // outcome (and the reason) is the one of the mesh without holes.
+        m.ForgetMesh();
+        built = m.tiles.Build(settings, walkable, blockers, error);
+    }
+    if (!built) {
+        m.ForgetMesh();
         m.context.log().Error("navigation bake failed: " + error);
         return false;
     }
+    // Searches are clipped to the tiles that have polygons now. With the holes already in, every
+    // baked tile still has some (else the bare bake came first), so the bounds are the bare mesh's.
     const NavBakeSettings& s = m.tiles.settings();
     if (!m.crowd.Init(m.tiles.mesh(), std::max(kMinCrowdRadius, s.agentRadius * 4.0f)) ||
         !m.query.Init(m.tiles.mesh())) {
@@ -352,9 +401,9 @@ bool NavWorld::Bake(const std::vector<NavInputBox>& walkable, const std::vector<
         m.context.log().Error("navigation bake failed: could not set up the agents");
         return false;
     }
-    m.warnedObstacleFull = false;
-    // Obstacles standing at load carve the fresh mesh before anyone plans on it.
-    m.SyncObstacles();
+    if (!carved) {
+        m.SyncObstacles();
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "nav_fixture.hpp"
 
@@ -120,6 +121,68 @@ TEST(NavObstacle, MovedPropCarvesAgainPastItsThreshold) {
     EXPECT_FALSE(Free(s, {6, 0, 0}));
 }
 
+TEST(NavObstacle, HoleFollowsEveryChangeOfWhatItIsMadeFrom) {
+    // A prop under a parent object: after each change the hole is where the box is now.
+    const struct {
+        const char* change;
+        Vec3 size;
+        void (*apply)(Transform& parent, NavMeshObstacle& prop);
+        Vec3 blocked;
+        Vec3 open;
+    } cases[] = {
+        {"parent moved",
+         {2, 1, 2},
+         [](Transform& p, NavMeshObstacle&) {
+             p.SetPosition({6, 0, 0});
+         },
+         {6, 0, 0},
+         {0, 0, 0}},
+        {"parent scaled",
+         {2, 1, 2},
+         [](Transform& p, NavMeshObstacle&) {
+             p.SetLocalScale({4, 1, 1});
+         },
+         {3, 0, 0},
+         {0, 0, 2}},
+        {"parent turned",
+         {2, 1, 6},
+         [](Transform& p, NavMeshObstacle&) {
+             p.SetRotation(Quat::Euler({0, 90, 0}));
+         },
+         {2.5f, 0, 0},
+         {0, 0, 2.5f}},
+        {"centre moved",
+         {2, 1, 2},
+         [](Transform&, NavMeshObstacle& o) {
+             o.center = {-6, 0.5f, 0};
+         },
+         {-6, 0, 0},
+         {0, 0, 0}},
+        {"size changed",
+         {2, 1, 2},
+         [](Transform&, NavMeshObstacle& o) {
+             o.size = {8, 1, 2};
+         },
+         {3.5f, 0, 0},
+         {0, 0, 2}},
+    };
+    for (const auto& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.BakeFloor());
+        GameObject* parent = s.context.scene().CreateObject("Cart");
+        NavMeshObstacle* prop = s.Prop("Prop", {0, 0, 0}, c.size);
+        prop->transform().SetParent(&parent->transform());
+        // Several steps with nothing changed first: the hole must still follow the change after.
+        s.Frames(3);
+        ASSERT_FALSE(Free(s, {0, 0, 0})) << c.change;
+        ASSERT_TRUE(Free(s, c.blocked)) << c.change << ": only the change carves there";
+        c.apply(parent->transform(), *prop);
+        s.Frames(1);
+        EXPECT_FALSE(Free(s, c.blocked)) << c.change;
+        EXPECT_TRUE(Free(s, c.open)) << c.change;
+    }
+}
+
 TEST(NavObstacle, DestroyedOrNonCarvingPropLeavesNoHole) {
     NavScene s;
     ASSERT_TRUE(s.BakeFloor());
@@ -140,22 +203,38 @@ TEST(NavObstacle, PropsStandingBeforeTheBakeCarveTheNewMesh) {
     NavScene s;
     // Many props at once, more than the cache takes in one batch and across every tile.
     std::vector<NavMeshObstacle*> props;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 100; ++i) {
         props.push_back(
             s.Prop("Prop" + std::to_string(i),
-                   {-18.0f + static_cast<float>(i % 10) * 4.0f, 0, -6.0f + static_cast<float>(i / 10) * 4.0f},
-                   {1, 1, 1}));
+                   {-19.0f + static_cast<float>(i % 20) * 2.0f, 0, -8.0f + static_cast<float>(i / 20) * 4.0f},
+                   {0.5f, 1, 0.5f}));
     }
     ASSERT_TRUE(s.BakeFloor());
-    EXPECT_EQ(s.world.CarvedObstacleCount(), 40) << "carved by the bake itself";
+    EXPECT_EQ(s.world.CarvedObstacleCount(), 100) << "carved by the bake itself";
     for (const NavMeshObstacle* p : props) {
         EXPECT_TRUE(p->isCarved());
         EXPECT_FALSE(Free(s, p->transform().position())) << p->gameObject().name;
     }
+    // Ground between the rows stays.
+    EXPECT_TRUE(Free(s, {0, 0, -6}));
     // A second bake (a reloaded level) carves them into the fresh mesh again.
     ASSERT_TRUE(s.BakeFloor());
-    EXPECT_EQ(s.world.CarvedObstacleCount(), 40);
+    EXPECT_EQ(s.world.CarvedObstacleCount(), 100);
     EXPECT_FALSE(Free(s, props.back()->transform().position()));
+}
+
+TEST(NavObstacle, FloorCoveredByAPropAtTheBakeIsStillAMesh) {
+    NavScene s;
+    NavMeshObstacle* cover = s.Prop("Cover", {0, 0, 0}, {44, 1, 24});
+    ASSERT_TRUE(s.BakeFloor()) << "the ground is there, only carved away";
+    EXPECT_TRUE(s.world.HasMesh());
+    EXPECT_TRUE(cover->isCarved());
+    EXPECT_FALSE(Free(s, {0, 0, 0}));
+    cover->enabled = false;  // lifted: the floor comes back
+    s.Frames(1);
+    EXPECT_TRUE(Free(s, {0, 0, 0}));
+    EXPECT_TRUE(Free(s, {15, 0, -8}));
+    EXPECT_GT(s.world.PolygonCount(), 0);
 }
 
 TEST(NavObstacle, PropUnderAnAgentPushesItToTheNearestFreeGround) {
