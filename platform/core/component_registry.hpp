@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/component_type_number.hpp"
 
 namespace lr {
 
@@ -25,6 +26,7 @@ public:
         return Add(T::kTypeName, []() -> std::unique_ptr<Component> {
             auto c = std::make_unique<T>();
             c->stepMask_ = Component::StepsOf<T>();
+            c->typeNumber_ = ComponentTypeNumberOf<T>();
             return c;
         });
     }

@@ -9,4 +9,11 @@ namespace lr {
 // The number (from 1 up) of a component type; the same for every component of that type.
 uint32_t ComponentTypeNumber(const std::type_info& type);
 
+// The number of T, looked up once (components are created by the thousand while loading).
+template <typename T>
+uint32_t ComponentTypeNumberOf() {
+    static const uint32_t number = ComponentTypeNumber(typeid(T));
+    return number;
+}
+
 }  // namespace lr

@@ -14,7 +14,7 @@ Context& Component::context() const {
 GameObject::GameObject(Scene* scene, std::string objectName) : scene_(scene), name(std::move(objectName)) {
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
-    t->typeNumber_ = ComponentTypeNumber(typeid(*t));
+    t->typeNumber_ = ComponentTypeNumberOf<Transform>();
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -35,7 +35,9 @@ void GameObject::SetLayer(int newLayer) {
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
-    raw->typeNumber_ = ComponentTypeNumber(typeid(*raw));
+    if (raw->typeNumber_ == 0) {  // components made for their exact type come numbered
+        raw->typeNumber_ = ComponentTypeNumber(typeid(*raw));
+    }
     components_.push_back(std::move(component));
     if (!prototype_) {
         scene_->OnComponentAdded(raw);

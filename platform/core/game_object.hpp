@@ -8,6 +8,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/component_registry.hpp"
+#include "platform/core/component_type_number.hpp"
 #include "platform/core/transform.hpp"
 
 namespace lr {
@@ -62,6 +63,7 @@ public:
         EnsureRegistered<T>();
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         owned->stepMask_ = Component::StepsOf<T>();
+        owned->typeNumber_ = ComponentTypeNumberOf<T>();
         T* raw = owned.get();
         AddComponent(std::move(owned));
         return raw;

@@ -125,8 +125,9 @@ GameObject* Scene::Instantiate(const GameObject& prototype, Transform* parent) {
         }
         return source;
     };
+    FieldTape tape;  // one tape for the whole tree: it keeps its room from component to component
     for (const auto& [from, to] : created) {
-        FieldTape tape;
+        tape.values.clear();
         TapeRecorder recorder(tape);
         const_cast<Component*>(from)->VisitFields(recorder);
         TapePlayer player(tape, remap);
