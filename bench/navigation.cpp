@@ -149,6 +149,9 @@ void BM_EightPathQueries(benchmark::State& state) {
     std::vector<Vec3> corners;
     corners.reserve(256);
     size_t total = 0;
+    // Warm the search once.
+    match.world.CalculatePath(match.agents[0]->transform().position(), match.corners[0], corners);
+    const long allocationsBefore = g_allocations.load();
     for (auto _ : state) {
         for (size_t i = 0; i < match.agents.size(); ++i) {
             match.world.CalculatePath(match.agents[i]->transform().position(),
@@ -156,6 +159,7 @@ void BM_EightPathQueries(benchmark::State& state) {
             total += corners.size();
         }
     }
+    state.counters["allocations"] = static_cast<double>(g_allocations.load() - allocationsBefore);
     state.counters["cornersPerPath"] =
         static_cast<double>(total) / static_cast<double>(state.iterations() * 8);
 }

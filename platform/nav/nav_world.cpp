@@ -126,6 +126,8 @@ struct NavWorld::Impl {
     NavQuery query;
     std::vector<AgentRecord> agents;
     std::vector<ObstacleRecord> obstacles;
+    // Polygons of a path asked for by a tool or bot, sized once.
+    std::vector<NavPolyRef> pathScratch = std::vector<NavPolyRef>(NavQuery::kMaxPathPolys);
     bool warnedObstacleFull = false;
 
     bool HasMesh() const { return tiles.mesh() != nullptr && crowd.ready() && query.ready(); }
@@ -432,7 +434,7 @@ bool NavWorld::CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>
     if (status != nullptr) {
         *status = NavPathStatus::PathInvalid;
     }
-    const Impl& m = *impl_;
+    Impl& m = *impl_;
     if (!m.HasMesh()) {
         return false;
     }
@@ -447,7 +449,7 @@ bool NavWorld::CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>
         !m.query.NearestInBox(to, ext, filter, endRef, end)) {
         return false;
     }
-    std::vector<NavPolyRef> path(NavQuery::kMaxPathPolys);
+    std::vector<NavPolyRef>& path = m.pathScratch;
     Vec3 pathEnd;
     const int count = m.query.FindPath(startRef, start, endRef, end, filter, path.data(), pathEnd);
     if (count == 0) {
