@@ -223,6 +223,27 @@ TEST(NavObstacle, PropsStandingBeforeTheBakeCarveTheNewMesh) {
     EXPECT_FALSE(Free(s, props.back()->transform().position()));
 }
 
+TEST(NavObstacle, PropsAppearingTogetherAcrossManyTilesAllCarve) {
+    NavScene s;
+    s.world.settings.tileSize = 16;  // 3.2 m tiles: 13 x 7 over the floor
+    ASSERT_TRUE(s.BakeFloor());
+    s.Frames(1);
+    // One prop on each inner tile corner, so each touches four tiles: more tiles in one step than
+    // the cache rebuilds in one batch.
+    std::vector<NavMeshObstacle*> props;
+    for (int i = 1; i <= 11; ++i) {
+        for (int j = 1; j <= 5; ++j) {
+            const Vec3 at{-20.0f + 3.2f * static_cast<float>(i), 0, -10.0f + 3.2f * static_cast<float>(j)};
+            props.push_back(s.Prop("Prop" + std::to_string(props.size()), at, {0.5f, 1, 0.5f}));
+        }
+    }
+    s.Frames(1);
+    EXPECT_EQ(s.world.CarvedObstacleCount(), static_cast<int>(props.size()));
+    for (const NavMeshObstacle* p : props) {
+        EXPECT_FALSE(Free(s, p->transform().position())) << p->gameObject().name;
+    }
+}
+
 TEST(NavObstacle, FloorCoveredByAPropAtTheBakeIsStillAMesh) {
     NavScene s;
     NavMeshObstacle* cover = s.Prop("Cover", {0, 0, 0}, {44, 1, 24});
