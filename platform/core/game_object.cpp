@@ -16,6 +16,7 @@ GameObject::GameObject(Scene* scene, std::string objectName) : scene_(scene), na
     t->owner_ = this;
     t->typeNumber_ = ComponentTypeNumberOf<Transform>();
     transform_ = t.get();
+    componentTypes_.push_back(t->typeNumber_);
     components_.push_back(std::move(t));
 }
 
@@ -38,6 +39,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (raw->typeNumber_ == 0) {  // components made for their exact type come numbered
         raw->typeNumber_ = ComponentTypeNumber(typeid(*raw));
     }
+    componentTypes_.push_back(raw->typeNumber_);
     components_.push_back(std::move(component));
     if (!prototype_) {
         scene_->OnComponentAdded(raw);
@@ -81,6 +83,18 @@ std::string GameObject::Path() const {
         path = p->gameObject().name + "/" + path;
     }
     return path;
+}
+
+void GameObject::DropDeadComponents() {
+    size_t keep = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (components_[i]->IsAlive()) {
+            componentTypes_[keep] = componentTypes_[i];
+            components_[keep++] = std::move(components_[i]);
+        }
+    }
+    components_.resize(keep);
+    componentTypes_.resize(keep);
 }
 
 void GameObject::ExpireAll() {

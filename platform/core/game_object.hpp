@@ -72,9 +72,13 @@ public:
 
     template <typename T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            if (!MayBe<T>(i)) {
+                continue;
+            }
+            Component* c = components_[i].get();
             if (c->IsAlive()) {
-                if (auto* typed = As<T>(c.get())) {
+                if (auto* typed = As<T>(c)) {
                     return typed;
                 }
             }
@@ -84,11 +88,7 @@ public:
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_) {
-            if (auto* typed = As<T>(c.get()); typed != nullptr && c->IsAlive()) {
-                out.push_back(typed);
-            }
-        }
+        CollectOwn(out);
         return out;
     }
     // This object first, then its children depth first; inactive objects only when asked.
@@ -127,14 +127,35 @@ private:
         if (!includeInactive && !activeInHierarchy_) {
             return;
         }
-        for (const auto& c : components_) {
-            if (auto* typed = As<T>(c.get()); typed != nullptr && c->IsAlive()) {
-                out.push_back(typed);
-            }
-        }
+        CollectOwn(out);
         for (Transform* child : transform_->children()) {
             child->gameObject().CollectInChildren(out, includeInactive);
         }
+    }
+    template <typename T>
+    void CollectOwn(std::vector<T*>& out) const {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            if (!MayBe<T>(i)) {
+                continue;
+            }
+            if (auto* typed = As<T>(components_[i].get()); typed != nullptr && components_[i]->IsAlive()) {
+                out.push_back(typed);
+            }
+        }
+    }
+    // By type number: 0 not asked yet, 1 not a T, 2 a T.
+    template <typename T>
+    static std::vector<uint8_t>& KnownTypes() {
+        static std::vector<uint8_t> known;
+        return known;
+    }
+    // False when the i-th component is known not to be a T, from its type number alone: a lookup
+    // then never touches components of other types.
+    template <typename T>
+    bool MayBe(size_t i) const {
+        const uint32_t number = componentTypes_[i];
+        const std::vector<uint8_t>& known = KnownTypes<T>();
+        return number == 0 || number >= known.size() || known[number] != 1;
     }
     // dynamic_cast<T*>, answered from a table per T once the component's dynamic type has been
     // seen: a failing dynamic_cast walks the class tree comparing type names, and lookups over a
@@ -145,7 +166,7 @@ private:
         if (number == 0) {
             return dynamic_cast<T*>(c);
         }
-        static std::vector<uint8_t> known;  // by type number: 0 not asked yet, 1 not a T, 2 a T
+        std::vector<uint8_t>& known = KnownTypes<T>();
         if (number >= known.size()) {
             known.resize(number + 1, 0);
         }
@@ -164,8 +185,11 @@ private:
     }
     void RefreshActiveInHierarchy();
     void ExpireAll();
+    // Releases the destroyed components (the scene does, at the end of the frame).
+    void DropDeadComponents();
 
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<uint32_t> componentTypes_;  // the type numbers of components_, in the same order
     std::vector<std::unique_ptr<GameObject>> ownedChildren_;  // prototypes only
     static inline uint64_t layerChanges_ = 0;
 };

@@ -293,8 +293,7 @@ void Scene::FlushDestroyed() {
     // Dead components of live objects are released here; whole dead objects below.
     for (auto& obj : objects_) {
         if (obj->IsAlive()) {
-            std::erase_if(obj->components_,
-                          [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+            obj->DropDeadComponents();
         }
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });

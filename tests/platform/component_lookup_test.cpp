@@ -93,11 +93,20 @@ TEST(ComponentLookup, ListsAndChildSearchesKeepOrderAndSkipTheDestroyed) {
     EXPECT_EQ(root->GetComponentsInChildren<LookupBase>(), (std::vector<LookupBase*>{first, second, third}));
     EXPECT_EQ(root->GetComponentInChildren<LookupDerived>(), second);
 
+    // Released from the middle of the list: the others keep being found as what they are.
+    scene.Destroy(first);
+    scene.FlushDestroyed();
+    LookupOther* added = root->AddComponent<LookupOther>();
+    EXPECT_EQ(root->GetComponent<LookupBase>(), second);
+    EXPECT_EQ(root->GetComponents<LookupOther>().size(), 2u);
+    EXPECT_EQ(root->GetComponents<LookupOther>().back(), added);
+
     scene.Destroy(second);
     scene.FlushDestroyed();
-    EXPECT_EQ(root->GetComponents<LookupBase>(), (std::vector<LookupBase*>{first}));
+    EXPECT_TRUE(root->GetComponents<LookupBase>().empty());
     EXPECT_EQ(root->GetComponentInChildren<LookupDerived>(), third);
     EXPECT_EQ(root->GetComponent<LookupDerived>(), nullptr);
+    EXPECT_EQ(root->GetComponent<LookupOther>(), root->GetComponents<LookupOther>().front());
 }
 
 }  // namespace
