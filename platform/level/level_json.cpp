@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -11,28 +12,37 @@ namespace lr {
 int JsonNestingDepth(std::string_view text, int limit, size_t& offset) {
     int depth = 0;
     int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; p < end; ++p) {
+        const char c = *p;
         if (c == '"') {
-            inString = true;
+            // A string ends at the next quote that an even number of backslashes precedes; jump
+            // from quote to quote instead of stepping through the text.
+            const char* from = p + 1;
+            while (true) {
+                const auto* quote =
+                    static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(end - from)));
+                if (quote == nullptr) {
+                    offset = text.size();
+                    return deepest;
+                }
+                size_t backslashes = 0;
+                for (const char* b = quote; b > from && b[-1] == '\\'; --b) {
+                    ++backslashes;
+                }
+                from = quote + 1;
+                if (backslashes % 2 == 0) {
+                    break;
+                }
+            }
+            p = from - 1;
         } else if (c == '[' || c == '{') {
             ++depth;
             if (depth > deepest) {
                 deepest = depth;
                 if (deepest > limit) {
-                    offset = i;
+                    offset = static_cast<size_t>(p - begin);
                     return deepest;
                 }
             }
