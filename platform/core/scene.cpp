@@ -364,10 +364,11 @@ void Scene::RunStarts() {
         }
         c->started_ = true;
         pendingStart_[i].component = nullptr;
+        const uint64_t order = pendingStart_[i].order;
         c->Start();
         if (!woken_.empty()) {
             // The start activated objects: those whose place is still ahead start in this pass.
-            MergeWoken(pendingStart_[i].order);
+            MergeWoken(order);
         }
     }
     std::erase_if(pendingStart_, [](const PendingStart& p) { return p.component == nullptr; });
