@@ -11,12 +11,14 @@ Context& Component::context() const {
     return owner_->context();
 }
 
-GameObject::GameObject(Scene* scene, std::string objectName) : scene_(scene), name(std::move(objectName)) {
+GameObject::GameObject(Scene* scene, std::string objectName, size_t components)
+    : scene_(scene), name(std::move(objectName)) {
+    components_.reserve(components);
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
     t->typeNumber_ = ComponentTypeNumberOf<Transform>();
     transform_ = t.get();
-    componentTypes_.push_back(t->typeNumber_);
+    componentTypes_[0] = t->typeNumber_;
     components_.push_back(std::move(t));
 }
 
@@ -39,7 +41,9 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (raw->typeNumber_ == 0) {  // components made for their exact type come numbered
         raw->typeNumber_ = ComponentTypeNumber(typeid(*raw));
     }
-    componentTypes_.push_back(raw->typeNumber_);
+    if (components_.size() < kTypesKept) {
+        componentTypes_[components_.size()] = raw->typeNumber_;
+    }
     components_.push_back(std::move(component));
     if (!prototype_) {
         scene_->OnComponentAdded(raw);
@@ -86,15 +90,14 @@ std::string GameObject::Path() const {
 }
 
 void GameObject::DropDeadComponents() {
-    size_t keep = 0;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        if (components_[i]->IsAlive()) {
-            componentTypes_[keep] = componentTypes_[i];
-            components_[keep++] = std::move(components_[i]);
-        }
+    const size_t before = components_.size();
+    std::erase_if(components_, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+    if (components_.size() == before) {
+        return;
     }
-    components_.resize(keep);
-    componentTypes_.resize(keep);
+    for (size_t i = 0; i < components_.size() && i < kTypesKept; ++i) {
+        componentTypes_[i] = components_[i]->typeNumber_;
+    }
 }
 
 void GameObject::ExpireAll() {

@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, active flag, physics layer, static flag, transform and components.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +29,8 @@ class GameObject final : public Object {
     bool persistent_ = false;
 
 public:
-    GameObject(Scene* scene, std::string name);
+    // `components`: how many components (the transform included) the object will hold, when known.
+    GameObject(Scene* scene, std::string name, size_t components = 1);
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -153,6 +155,9 @@ private:
     // then never touches components of other types.
     template <typename T>
     bool MayBe(size_t i) const {
+        if (i >= kTypesKept) {
+            return true;
+        }
         const uint32_t number = componentTypes_[i];
         const std::vector<uint8_t>& known = KnownTypes<T>();
         return number == 0 || number >= known.size() || known[number] != 1;
@@ -189,7 +194,10 @@ private:
     void DropDeadComponents();
 
     std::vector<std::unique_ptr<Component>> components_;
-    std::vector<uint32_t> componentTypes_;  // the type numbers of components_, in the same order
+    // The type numbers of the first components, in the same order (held in the object, so keeping
+    // them allocates nothing; objects seldom have more components than this).
+    static constexpr size_t kTypesKept = 8;
+    std::array<uint32_t, kTypesKept> componentTypes_{};
     std::vector<std::unique_ptr<GameObject>> ownedChildren_;  // prototypes only
     static inline uint64_t layerChanges_ = 0;
 };

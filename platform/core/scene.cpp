@@ -75,7 +75,7 @@ void Scene::AwakeComponent(Component* component) {
 GameObject* Scene::CloneTree(const GameObject& src, Transform* parent,
                              std::vector<std::pair<const GameObject*, GameObject*>>& map,
                              std::vector<std::pair<const Component*, Component*>>& created) {
-    auto* obj = new GameObject(this, src.name);
+    auto* obj = new GameObject(this, src.name, src.components_.size());
     Register(obj);
     obj->isStatic = src.isStatic;
     // A copy of a template's root is an instance of it; a copy of an instance stays one.

@@ -109,5 +109,30 @@ TEST(ComponentLookup, ListsAndChildSearchesKeepOrderAndSkipTheDestroyed) {
     EXPECT_EQ(root->GetComponent<LookupOther>(), root->GetComponents<LookupOther>().front());
 }
 
+TEST(ComponentLookup, ManyComponentsAreFoundWhereverTheyMoveInTheList) {
+    Context context;
+    Scene& scene = context.scene();
+    GameObject* obj = scene.CreateObject("Crowded");
+    std::vector<LookupOther*> others;
+    for (int i = 0; i < 10; ++i) {
+        others.push_back(obj->AddComponent<LookupOther>());
+    }
+    LookupTagged* tagged = obj->AddComponent<LookupTagged>();  // twelfth, past the kept types
+    EXPECT_EQ(Found<Tagged>(*obj), tagged);
+    EXPECT_EQ(obj->GetComponents<LookupOther>().size(), 10u);
+
+    // Dropping early entries moves later ones, the tagged one among them, to the front.
+    for (int i = 0; i < 6; ++i) {
+        scene.Destroy(others[static_cast<size_t>(i)]);
+    }
+    scene.FlushDestroyed();
+    EXPECT_EQ(Found<Tagged>(*obj), tagged);
+    EXPECT_EQ(obj->GetComponent<LookupOther>(), others[6]);
+    LookupDerived* derived = obj->AddComponent<LookupDerived>();
+    EXPECT_EQ(obj->GetComponent<LookupBase>(), derived);
+    EXPECT_EQ(obj->GetComponents<LookupOther>(),
+              (std::vector<LookupOther*>{others[6], others[7], others[8], others[9]}));
+}
+
 }  // namespace
 }  // namespace lr
