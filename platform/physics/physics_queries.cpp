@@ -140,9 +140,17 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     Impl& w = *impl_;
     // An unlimited ray only needs to reach past everything in the world; a shorter ray keeps
     // Bullet's hit fraction precise.
+    const bool quiet = w.QuietWorldMayHold(mask) && w.quietWorld.getNumCollisionObjects() > 0;
     btVector3 lo;
     btVector3 hi;
     w.broadphase.getBroadphaseAabb(lo, hi);
+    if (quiet) {
+        btVector3 quietLo;
+        btVector3 quietHi;
+        w.quietBroadphase.getBroadphaseAabb(quietLo, quietHi);
+        lo.setMin(quietLo);
+        hi.setMax(quietHi);
+    }
     btScalar reach = 0;
     for (int corner = 0; corner < 8; ++corner) {
         const btVector3 c((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(),
@@ -155,6 +163,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const btVector3 to = ToBt(origin + dir * length);
     NearestRay callback(ToBt(origin), start, mask, triggers);
     w.world.rayTest(start, to, callback);
+    if (quiet) {
+        w.quietWorld.rayTest(start, to, callback);  // only a nearer hit replaces the one found
+    }
     if (!callback.hasHit()) {
         return false;
     }
@@ -179,6 +190,9 @@ void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, LayerBits mas
     ++w.queryStamp;
     SphereCandidates callback(c, r, mask, triggers, w.queryStamp, out);
     w.broadphase.aabbTest(c - extent, c + extent, callback);
+    if (w.QuietWorldMayHold(mask)) {
+        w.quietBroadphase.aabbTest(c - extent, c + extent, callback);
+    }
     std::sort(out.begin(), out.end(), [&w](const Collider* a, const Collider* b) {
         return w.Record(a->worldSlot_).order < w.Record(b->worldSlot_).order;
     });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <LinearMath/btTransformUtil.h>
+
 #include "platform/core/context.hpp"
 #include "platform/physics/bullet/shape_builder.hpp"
 #include "platform/physics/bullet/world_impl.hpp"
@@ -37,6 +39,7 @@ void SetPose(ColliderRecord& r, const Transform& t, bool fresh) {
         r.object->setWorldTransform(pose);
     }
     r.transformVersion = t.version();
+    r.hierarchyVersion = t.hierarchyVersion();
     r.position = t.position();
     r.rotation = t.rotation();
     r.poseKnown = true;
@@ -68,6 +71,7 @@ PhysicsWorld::~PhysicsWorld() {
             r.collider->worldSlot_ = -1;
         }
         if (r.body != nullptr) {
+            SettleVelocity(*r.body);
             r.body->worldSlot_ = -1;
         }
     }
@@ -99,9 +103,45 @@ LayerBits PhysicsWorld::DefaultRaycastLayers() const {
     return bits;
 }
 
+// Whether a record in the world already matches its components and transform, judged without
+// computing world poses: most records (the city's static tiles, resting props) match every step.
+bool PhysicsWorld::InSync(const ColliderRecord& r) const {
+    if (!r.inWorld || !r.poseKnown || !WantsWorld(r)) {
+        return false;
+    }
+    const GameObject& owner = OwnerOf(r);
+    const Transform& t = owner.transform();
+    if (t.version() != r.transformVersion ||
+        (t.parent() != nullptr && t.hierarchyVersion() != r.hierarchyVersion) || owner.layer() != r.layer) {
+        return false;
+    }
+    if (r.collider != nullptr) {
+        if (r.placeholder || r.collider->isTrigger() != r.trigger || r.collider->shape() != r.shapeKind ||
+            ShapeDims(*r.collider) != r.dims || r.collider->center != r.center) {
+            return false;
+        }
+    } else if (!r.placeholder || r.trigger) {
+        return false;
+    }
+    const RigidBody* body = r.body;
+    if (body == nullptr) {
+        return r.rigid() == nullptr;
+    }
+    const bool dynamic = !body->isKinematic;
+    if (r.rigid() == nullptr || body->isKinematic != r.kinematic || dynamic != r.dynamic) {
+        return false;
+    }
+    const float mass = dynamic ? std::max(body->mass, 1e-6f) : 0.0f;
+    const Vec3 g = dynamic && body->useGravity ? gravity_ : Vec3{};
+    return mass == r.mass && g == r.gravity && body->drag == r.drag && body->angularDrag == r.angularDrag;
+}
+
 // Brings one record's Bullet object up to date with its components and transform.
 void PhysicsWorld::Sync(ColliderRecord& r) {
     Impl& w = *impl_;
+    if (InSync(r)) {
+        return;
+    }
     if (!WantsWorld(r)) {
         w.RemoveFromWorld(r);
         return;
@@ -138,9 +178,10 @@ void PhysicsWorld::Sync(ColliderRecord& r) {
         newShape = true;
         shapeChanged = true;
     }
-    if (!poseChanged && t.parent() != nullptr) {
+    if (!poseChanged && t.parent() != nullptr && t.hierarchyVersion() != r.hierarchyVersion) {
         // A parent's move does not touch the child's own version.
         poseChanged = t.position() != r.position || t.rotation() != r.rotation;
+        r.hierarchyVersion = t.hierarchyVersion();
     }
 
     const bool wantRigid = r.body != nullptr;
@@ -213,7 +254,7 @@ void PhysicsWorld::Sync(ColliderRecord& r) {
     if (poseChanged || freshObject) {
         SetPose(r, t, freshObject || kinematicChanged);
         if (!readd) {
-            w.world.updateSingleAabb(r.object.get());
+            w.WorldOf(r).updateSingleAabb(r.object.get());
             r.boundsFresh = true;
         }
     }
@@ -293,8 +334,32 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     Sync(*r);
 }
 
+void PhysicsWorld::MotionVelocity(const RigidBody& body, Vec3& linear, Vec3& angular) const {
+    linear = body.velocity_;
+    angular = body.angularVelocity_;
+    const ColliderRecord* r = impl_->Live(body.worldSlot_);
+    const btRigidBody* rb = r != nullptr ? r->rigid() : nullptr;
+    if (rb == nullptr || r->body != &body || r->motionStep <= 0) {
+        return;
+    }
+    btVector3 lin;
+    btVector3 ang;
+    btTransformUtil::calculateVelocity(r->motionFrom, rb->getInterpolationWorldTransform(), r->motionStep,
+                                       lin, ang);
+    linear = FromBt(lin);
+    angular = FromBt(ang);
+}
+
+void PhysicsWorld::SettleVelocity(RigidBody& body) const {
+    if (body.motionVelocity_) {
+        MotionVelocity(body, body.velocity_, body.angularVelocity_);
+        body.motionVelocity_ = false;
+    }
+}
+
 void PhysicsWorld::RemoveBody(RigidBody& body) {
     Impl& w = *impl_;
+    SettleVelocity(body);
     ColliderRecord* r = w.Live(body.worldSlot_);
     body.worldSlot_ = -1;
     if (r == nullptr || r->body != &body) {
@@ -321,7 +386,7 @@ void PhysicsWorld::BodyMoved(RigidBody& body) {
     }
     SetPose(*r, body.transform(), false);
     if (r->inWorld) {
-        impl_->world.updateSingleAabb(r->object.get());
+        impl_->WorldOf(*r).updateSingleAabb(r->object.get());
         r->boundsFresh = true;
     }
 }
@@ -354,11 +419,21 @@ void PhysicsWorld::ApplyPending(ColliderRecord& r) {
     body->pendingTorque_ = {};
 }
 
-void PhysicsWorld::WriteBack(ColliderRecord& r) {
+void PhysicsWorld::WriteBack(ColliderRecord& r, float dt) {
     btRigidBody* rb = r.rigid();
     if (r.body == nullptr || rb == nullptr || !r.inWorld) {
         return;
     }
+    if (r.quiet) {
+        // The stepped world turns a kinematic body's motion into its velocity every step; here the
+        // two poses are kept and the velocity is worked out the same way only when asked for.
+        r.motionFrom = rb->getInterpolationWorldTransform();
+        rb->setInterpolationWorldTransform(rb->getWorldTransform());
+        r.motionStep = dt;
+        r.body->motionVelocity_ = true;
+        return;
+    }
+    r.body->motionVelocity_ = false;
     r.body->velocity_ = FromBt(rb->getLinearVelocity());
     r.body->angularVelocity_ = FromBt(rb->getAngularVelocity());
     if (!r.dynamic) {
@@ -372,6 +447,7 @@ void PhysicsWorld::WriteBack(ColliderRecord& r) {
         t.SetPosition(position);
         t.SetRotation(rotation);
         r.transformVersion = t.version();
+        r.hierarchyVersion = t.hierarchyVersion();
         r.position = t.position();
         r.rotation = t.rotation();
     }
@@ -379,18 +455,15 @@ void PhysicsWorld::WriteBack(ColliderRecord& r) {
 
 void PhysicsWorld::RefilterOnMatrixChange() {
     Impl& w = *impl_;
-    std::array<uint32_t, kLayerCount> now{};
-    for (int a = 0; a < kLayerCount; ++a) {
-        for (int b = 0; b < kLayerCount; ++b) {
-            now[static_cast<size_t>(a)] |= w.layers.Collides(a, b) ? 1u << b : 0u;
-        }
-    }
+    const std::array<uint32_t, kLayerCount>& now = w.layers.matrix();
     if (w.matrixKnown && now == w.matrix) {
         return;
     }
     w.matrix = now;
     w.matrixKnown = true;
+    w.quietLayers = w.QuietLayersNow();
     // Bullet keeps a pair it has once accepted until the bounds part, so re-add everything.
+    w.resorting = true;
     for (const int32_t slot : w.live) {
         ColliderRecord& r = w.Record(slot);
         if (r.inWorld) {
@@ -398,21 +471,28 @@ void PhysicsWorld::RefilterOnMatrixChange() {
             w.AddToWorld(r);
         }
     }
+    w.resorting = false;
 }
 
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
     RefilterOnMatrixChange();
+    if (w.QuietLayersNow() != w.quietLayers) {
+        w.Resort();  // a layer went out of use: colliders that could pair with it no longer can
+    }
     for (size_t i = 0; i < w.live.size(); ++i) {
         Sync(w.Record(w.live[i]));
     }
+    w.layerChangesSeen = GameObject::LayerChanges();
+    // The quiet world's tree is refined a little each step, as the stepped world's is.
+    w.quietBroadphase.m_sets[0].optimizeIncremental(1);
     if (dt > 0.0f) {
         for (size_t i = 0; i < w.live.size(); ++i) {
             ApplyPending(w.Record(w.live[i]));
         }
         w.world.stepSimulation(dt, 0, dt);
         for (size_t i = 0; i < w.live.size(); ++i) {
-            WriteBack(w.Record(w.live[i]));
+            WriteBack(w.Record(w.live[i]), dt);
         }
     } else {
         // A paused game still notices what was moved into or out of a volume.

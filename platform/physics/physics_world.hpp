@@ -70,19 +70,25 @@ public:
     void RemoveBody(RigidBody& body);
     void ColliderChanged(Collider& collider);
     void BodyMoved(RigidBody& body);
+    // The velocity a kinematic body's last step of motion gave it, for a body in the world whose
+    // velocity is measured on request.
+    void MotionVelocity(const RigidBody& body, Vec3& linear, Vec3& angular) const;
 
     struct Impl;
 
 private:
+    bool InSync(const ColliderRecord& record) const;
     void Sync(ColliderRecord& record);
     void RefilterOnMatrixChange();
     void SyncSlot(int32_t slot);
     void ApplyPending(ColliderRecord& record);
-    void WriteBack(ColliderRecord& record);
+    void WriteBack(ColliderRecord& record, float dt);
     void FindTriggerEvents();
     void DeliverTriggerEvents();
     // Exits for every pair a departing collider is in, delivered at once.
     void ReleasePairs(int32_t slot);
+    // Stores a body's measured velocity before the world forgets its motion.
+    void SettleVelocity(RigidBody& body) const;
     void Notify(int32_t recipientSlot, int32_t otherSlot, bool enter);
 
     Context& context_;

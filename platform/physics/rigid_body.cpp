@@ -75,12 +75,41 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
     }
 }
 
+Vec3 RigidBody::velocity() const {
+    if (!motionVelocity_ || worldSlot_ < 0) {
+        return velocity_;
+    }
+    Vec3 linear;
+    Vec3 angular;
+    PhysicsWorld::Of(context()).MotionVelocity(*this, linear, angular);
+    return linear;
+}
+
+Vec3 RigidBody::angularVelocity() const {
+    if (!motionVelocity_ || worldSlot_ < 0) {
+        return angularVelocity_;
+    }
+    Vec3 linear;
+    Vec3 angular;
+    PhysicsWorld::Of(context()).MotionVelocity(*this, linear, angular);
+    return angular;
+}
+
+void RigidBody::SettleMotion() {
+    if (motionVelocity_ && worldSlot_ >= 0) {
+        PhysicsWorld::Of(context()).MotionVelocity(*this, velocity_, angularVelocity_);
+    }
+    motionVelocity_ = false;
+}
+
 void RigidBody::SetVelocity(const Vec3& v) {
+    SettleMotion();
     velocity_ = v;
     velocityDirty_ = true;
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
+    SettleMotion();
     angularVelocity_ = w;
     angularVelocityDirty_ = true;
 }

@@ -38,9 +38,9 @@ public:
     // A torque applied as a continuous force for one physics step.
     void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 
-    Vec3 velocity() const { return velocity_; }
+    Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
-    Vec3 angularVelocity() const { return angularVelocity_; }  // radians per second, world axes
+    Vec3 angularVelocity() const;  // radians per second, world axes
     void SetAngularVelocity(const Vec3& w);
 
     // Authored settings; they may be changed at any time and apply from the next physics step.
@@ -52,6 +52,8 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // Keeps the measured velocity before it is overwritten.
+    void SettleMotion();
     Vec3 velocity_{};
     Vec3 angularVelocity_{};
     Vec3 pendingForce_{};           // force units, this step
@@ -61,6 +63,7 @@ private:
     Vec3 pendingAngularImpulse_{};
     bool velocityDirty_ = false;
     bool angularVelocityDirty_ = false;
+    bool motionVelocity_ = false;  // the world measures the velocity from the last step's motion
     int32_t worldSlot_ = -1;
 };
 

@@ -38,7 +38,8 @@ struct ColliderRecord {
     float drag = -1.0f;
     float angularDrag = -1.0f;
     uint64_t transformVersion = 0;
-    Vec3 position{};  // world pose of the object when last synced
+    uint64_t hierarchyVersion = 0;  // of the transform's parent chain, when the pose was last taken
+    Vec3 position{};                // world pose of the object when last synced
     Quat rotation{};
     bool poseKnown = false;
     bool placeholder = false;  // the shape stands in for a missing collider
@@ -55,6 +56,12 @@ struct ColliderRecord {
     btVector3 turn{0, 0, 0};
     btScalar turnStep = 0;
     bool turnKnown = false;
+
+    // In the never-stepped world (see PhysicsWorld::Impl::WorldOf). A kinematic body there keeps
+    // the pose it had at the step before last, so its velocity can be measured when asked for.
+    bool quiet = false;
+    btTransform motionFrom = btTransform::getIdentity();
+    btScalar motionStep = 0;
 
     bool hasBody() const { return body != nullptr; }
     // Records of objects not yet (or no longer) in the world have no Bullet object.

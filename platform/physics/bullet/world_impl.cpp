@@ -1,5 +1,7 @@
 #include "platform/physics/bullet/world_impl.hpp"
 
+#include "platform/core/game_object.hpp"
+
 namespace lr {
 
 bool PairWanted(const ColliderRecord& a, const ColliderRecord& b, const LayerTable& layers) {
@@ -32,13 +34,17 @@ PhysicsWorld::Impl::Impl(const LayerTable& layerTable)
     : layers(layerTable),
       dispatcher(&config, layerTable),
       world(&dispatcher, &broadphase, &solver, &config),
+      quietWorld(&dispatcher, &quietBroadphase, &config),
       filter(layerTable) {
+    // Nothing in the quiet world ever pairs, so its broad phase never looks for pairs.
+    quietBroadphase.m_deferedcollide = true;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders sleep; the world refreshes their bounds itself when they are moved.
     world.setForceUpdateAllAabbs(false);
     // Crowds move a little every frame: bounds stretched along the motion are refitted less often.
     // Only the broad phase sees them; contacts and queries still test the exact shapes.
     broadphase.setVelocityPrediction(2.0f);
+    quietBroadphase.setVelocityPrediction(2.0f);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -77,11 +83,53 @@ void PhysicsWorld::Impl::FreeRecord(int32_t slot) {
     freeSlots.push_back(slot);
 }
 
+bool PhysicsWorld::Impl::QuietWorldMayHold(LayerBits mask) const {
+    // A record moved to another layer since the records were last sorted may still be there.
+    return (mask.mask & quietLayers) != 0 || GameObject::LayerChanges() != layerChangesSeen;
+}
+
+uint32_t PhysicsWorld::Impl::QuietLayersNow() const {
+    uint32_t used = 0;
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        used |= recordsOnLayer[static_cast<size_t>(layer)] > 0 ? 1u << layer : 0u;
+    }
+    uint32_t quietSet = 0;
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        quietSet |= (matrix[static_cast<size_t>(layer)] & used) == 0 ? 1u << layer : 0u;
+    }
+    return quietSet;
+}
+
+void PhysicsWorld::Impl::Resort() {
+    quietLayers = QuietLayersNow();
+    resorting = true;
+    for (const int32_t slot : live) {
+        ColliderRecord& r = Record(slot);
+        if (r.inWorld && r.quiet != BelongsInQuietWorld(r)) {
+            RemoveFromWorld(r);
+            AddToWorld(r);
+        }
+    }
+    resorting = false;
+}
+
 void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
     if (r.inWorld || r.object == nullptr) {
         return;
     }
-    if (btRigidBody* rb = r.rigid()) {
+    bool lostQuietLayers = false;
+    if (r.layer >= 0 && r.layer < kLayerCount && ++recordsOnLayer[static_cast<size_t>(r.layer)] == 1 &&
+        !resorting) {
+        // The first collider on a layer: colliders on layers it collides with can pair now.
+        const uint32_t now = QuietLayersNow();
+        lostQuietLayers = (quietLayers & ~now) != 0;
+        quietLayers = now;
+    }
+    r.quiet = BelongsInQuietWorld(r);
+    if (r.quiet) {
+        quietWorld.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter,
+                                      btBroadphaseProxy::AllFilter);
+    } else if (btRigidBody* rb = r.rigid()) {
         world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         // Bodies never sleep: a resting body inside a trigger volume still counts as inside it.
         rb->forceActivationState(DISABLE_DEACTIVATION);
@@ -92,13 +140,21 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
     }
     r.inWorld = true;
     r.boundsFresh = false;  // adding fits bounds without the contact margin a refit adds
+    if (lostQuietLayers) {
+        Resort();
+    }
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
     if (!r.inWorld) {
         return;
     }
-    if (btRigidBody* rb = r.rigid()) {
+    if (r.layer >= 0 && r.layer < kLayerCount) {
+        --recordsOnLayer[static_cast<size_t>(r.layer)];
+    }
+    if (r.quiet) {
+        quietWorld.removeCollisionObject(r.object.get());
+    } else if (btRigidBody* rb = r.rigid()) {
         world.removeRigidBody(rb);
     } else {
         world.removeCollisionObject(r.object.get());

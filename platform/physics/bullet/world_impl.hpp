@@ -59,12 +59,29 @@ struct PhysicsWorld::Impl {
     void AddToWorld(ColliderRecord& r);
     void RemoveFromWorld(ColliderRecord& r);
 
+    // The world a record is in: colliders that can never pair (static or kinematic, on a layer
+    // that collides with no layer any collider is on) sit in a collision world of their own that
+    // is never stepped. Queries still find them, but the stepped world's broad phase never walks
+    // past them: a crowd's members are thousands of such colliders.
+    btCollisionWorld& WorldOf(const ColliderRecord& r) { return r.quiet ? quietWorld : world; }
+    bool BelongsInQuietWorld(const ColliderRecord& r) const {
+        return !r.dynamic && r.layer >= 0 && r.layer < kLayerCount && ((quietLayers >> r.layer) & 1u) != 0;
+    }
+    // Layers that collide with no layer in use, by the matrix the world filters by.
+    uint32_t QuietLayersNow() const;
+    // Moves every record whose world no longer fits the layers in use (or the matrix).
+    void Resort();
+    // Whether a query on these layers must look into the quiet world too.
+    bool QuietWorldMayHold(LayerBits mask) const;
+
     const LayerTable& layers;
     btDefaultCollisionConfiguration config;
     PairDispatcher dispatcher;
     btDbvtBroadphase broadphase;
+    btDbvtBroadphase quietBroadphase;
     btSequentialImpulseConstraintSolver solver;
     GameDynamicsWorld world;
+    btCollisionWorld quietWorld;
     PairFilter filter;
 
     std::vector<std::unique_ptr<ColliderRecord>> records;  // by slot; freed records have slot -1
@@ -76,6 +93,10 @@ struct PhysicsWorld::Impl {
     // The layer matrix as the broad phase last filtered by; a change re-pairs everything.
     std::array<uint32_t, kLayerCount> matrix{};
     bool matrixKnown = false;
+    uint32_t quietLayers = 0;                           // QuietLayersNow() as records were last sorted
+    std::array<int32_t, kLayerCount> recordsOnLayer{};  // records in either world, by layer
+    bool resorting = false;
+    uint64_t layerChangesSeen = 0;  // GameObject::LayerChanges() when every record was last sorted
 
     TriggerPairs triggers;
     std::vector<TriggerEvent> events;
