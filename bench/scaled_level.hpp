@@ -3,7 +3,8 @@
 // slow circle, 15 computer leaders on the navigation mesh), a given number of figures (half of
 // them in the leaders' starting crowds, half standing free to be claimed), 500 props, four pits
 // and four domes, on the real physics and navigation. The map and the props stay the same
-// whatever the figure count, so frame costs at different counts compare like with like.
+// whatever the figure count, so frame costs at different counts compare like with like. Layers
+// and collision rules follow the shipped level.
 #include <cmath>
 #include <cstdint>
 
@@ -15,6 +16,7 @@ namespace lr::bench {
 inline constexpr int kLeaders = 16;
 inline constexpr int kProps = 500;
 inline constexpr float kCitySize = 160.0f;
+inline constexpr int kMembersLayer = 24;
 
 class ScaledLevel {
 public:
@@ -24,6 +26,15 @@ public:
         Random draws(0x5ca1edULL);  // the layout's own draws leave the game's seed alone
         const float half = kCitySize * 0.5f;
 
+        // Figures on their own layer that collides with nothing, as the shipped level has them:
+        // crowds pass through each other and through props, and only leaders and props meet
+        // the pits' and domes' volumes.
+        LayerTable& layers = level.context.layers();
+        layers.SetName(kMembersLayer, "Members");
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            layers.SetCollides(kMembersLayer, layer, false);
+        }
+        level.MemberTemplate().prototype->SetLayer(kMembersLayer);
         level.Begin();
         level.Ground({0, 0, 0}, {kCitySize, kCitySize});
         level.Manager();
