@@ -141,6 +141,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     // An unlimited ray only needs to reach past everything in the world; a shorter ray keeps
     // Bullet's hit fraction precise.
     const bool quiet = w.QuietWorldMayHold(mask) && w.quietWorld.getNumCollisionObjects() > 0;
+    if (quiet) {
+        ApplyPendingMoves();
+    }
     btVector3 lo;
     btVector3 hi;
     w.broadphase.getBroadphaseAabb(lo, hi);
@@ -191,6 +194,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, LayerBits mas
     SphereCandidates callback(c, r, mask, triggers, w.queryStamp, out);
     w.broadphase.aabbTest(c - extent, c + extent, callback);
     if (w.QuietWorldMayHold(mask)) {
+        ApplyPendingMoves();
         w.quietBroadphase.aabbTest(c - extent, c + extent, callback);
     }
     std::sort(out.begin(), out.end(), [&w](const Collider* a, const Collider* b) {

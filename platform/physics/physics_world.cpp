@@ -384,11 +384,36 @@ void PhysicsWorld::BodyMoved(RigidBody& body) {
     if (r == nullptr || r->object == nullptr) {
         return;
     }
+    if (r->inWorld && r->quiet) {
+        // Nothing pairs with it, so only a query needs its new place: a crowd member is moved,
+        // then turned, each frame, and is refitted once, when it is next looked at.
+        if (!r->movePending) {
+            r->movePending = true;
+            impl_->pendingMoves.push_back(r->slot);
+        }
+        return;
+    }
     SetPose(*r, body.transform(), false);
     if (r->inWorld) {
         impl_->WorldOf(*r).updateSingleAabb(r->object.get());
         r->boundsFresh = true;
     }
+}
+
+void PhysicsWorld::ApplyPendingMoves() {
+    Impl& w = *impl_;
+    for (const int32_t slot : w.pendingMoves) {
+        ColliderRecord* r = w.Live(slot);
+        if (r == nullptr || !r->movePending) {
+            continue;  // gone, or its slot reused
+        }
+        r->movePending = false;
+        if (r->inWorld && r->object != nullptr) {
+            SetPose(*r, OwnerOf(*r).transform(), false);
+            w.WorldOf(*r).updateSingleAabb(r->object.get());
+        }
+    }
+    w.pendingMoves.clear();
 }
 
 void PhysicsWorld::ApplyPending(ColliderRecord& r) {
@@ -476,9 +501,10 @@ void PhysicsWorld::RefilterOnMatrixChange() {
 
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
+    ApplyPendingMoves();
     RefilterOnMatrixChange();
-    if (w.QuietLayersNow() != w.quietLayers) {
-        w.Resort();  // a layer went out of use: colliders that could pair with it no longer can
+    if (w.resortPending || w.QuietLayersNow() != w.quietLayers) {
+        w.Resort();  // a layer came into or went out of use
     }
     for (size_t i = 0; i < w.live.size(); ++i) {
         Sync(w.Record(w.live[i]));

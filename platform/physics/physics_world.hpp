@@ -70,6 +70,8 @@ public:
     void RemoveBody(RigidBody& body);
     void ColliderChanged(Collider& collider);
     void BodyMoved(RigidBody& body);
+    // Hands Bullet the poses of bodies whose moves were put off.
+    void ApplyPendingMoves();
     // The velocity a kinematic body's last step of motion gave it, for a body in the world whose
     // velocity is measured on request.
     void MotionVelocity(const RigidBody& body, Vec3& linear, Vec3& angular) const;

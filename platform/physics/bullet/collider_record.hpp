@@ -60,6 +60,7 @@ struct ColliderRecord {
     // In the never-stepped world (see PhysicsWorld::Impl::WorldOf). A kinematic body there keeps
     // the pose it had at the step before last, so its velocity can be measured when asked for.
     bool quiet = false;
+    bool movePending = false;  // moved since Bullet last had its pose (quiet world only)
     btTransform motionFrom = btTransform::getIdentity();
     btScalar motionStep = 0;
 

@@ -102,6 +102,7 @@ uint32_t PhysicsWorld::Impl::QuietLayersNow() const {
 
 void PhysicsWorld::Impl::Resort() {
     quietLayers = QuietLayersNow();
+    resortPending = false;
     resorting = true;
     for (const int32_t slot : live) {
         ColliderRecord& r = Record(slot);
@@ -117,13 +118,17 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
     if (r.inWorld || r.object == nullptr) {
         return;
     }
-    bool lostQuietLayers = false;
     if (r.layer >= 0 && r.layer < kLayerCount && ++recordsOnLayer[static_cast<size_t>(r.layer)] == 1 &&
         !resorting) {
-        // The first collider on a layer: colliders on layers it collides with can pair now.
+        // The first collider on a layer: colliders on layers it collides with can pair now. The
+        // next step moves them before it looks for pairs; until then the quiet layers stay as
+        // they were, so queries keep looking where those colliders still are.
         const uint32_t now = QuietLayersNow();
-        lostQuietLayers = (quietLayers & ~now) != 0;
-        quietLayers = now;
+        if ((quietLayers & ~now) != 0) {
+            resortPending = true;
+        } else {
+            quietLayers = now;
+        }
     }
     r.quiet = BelongsInQuietWorld(r);
     if (r.quiet) {
@@ -140,9 +145,6 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
     }
     r.inWorld = true;
     r.boundsFresh = false;  // adding fits bounds without the contact margin a refit adds
-    if (lostQuietLayers) {
-        Resort();
-    }
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {

@@ -96,7 +96,9 @@ struct PhysicsWorld::Impl {
     uint32_t quietLayers = 0;                           // QuietLayersNow() as records were last sorted
     std::array<int32_t, kLayerCount> recordsOnLayer{};  // records in either world, by layer
     bool resorting = false;
-    uint64_t layerChangesSeen = 0;  // GameObject::LayerChanges() when every record was last sorted
+    bool resortPending = false;         // a collider appeared that some quiet colliders can pair with
+    std::vector<int32_t> pendingMoves;  // slots of quiet records moved since their pose was taken
+    uint64_t layerChangesSeen = 0;      // GameObject::LayerChanges() when every record was last sorted
 
     TriggerPairs triggers;
     std::vector<TriggerEvent> events;
