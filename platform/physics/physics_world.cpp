@@ -44,6 +44,7 @@ void SetPose(ColliderRecord& r, const Transform& t, bool fresh) {
     r.rotation = t.rotation();
     r.poseKnown = true;
     r.boundsFresh = false;
+    r.posedSinceStep = true;
 }
 
 }  // namespace
@@ -106,13 +107,14 @@ LayerBits PhysicsWorld::DefaultRaycastLayers() const {
 // Whether a record in the world already matches its components and transform, judged without
 // computing world poses: most records (the city's static tiles, resting props) match every step.
 bool PhysicsWorld::InSync(const ColliderRecord& r) const {
-    if (!r.inWorld || !r.poseKnown || !WantsWorld(r)) {
+    if (!r.inWorld || !r.poseKnown) {
         return false;
     }
+    // Cheapest first: moved objects fail on their version.
     const GameObject& owner = OwnerOf(r);
     const Transform& t = owner.transform();
-    if (t.version() != r.transformVersion ||
-        (t.parent() != nullptr && t.hierarchyVersion() != r.hierarchyVersion) || owner.layer() != r.layer) {
+    if (t.version() != r.transformVersion || owner.layer() != r.layer ||
+        (t.parent() != nullptr && t.hierarchyVersion() != r.hierarchyVersion) || !WantsWorld(r)) {
         return false;
     }
     if (r.collider != nullptr) {
@@ -451,13 +453,20 @@ void PhysicsWorld::WriteBack(ColliderRecord& r, float dt) {
     }
     if (r.quiet) {
         // The stepped world turns a kinematic body's motion into its velocity every step; here the
-        // two poses are kept and the velocity is worked out the same way only when asked for.
-        r.motionFrom = rb->getInterpolationWorldTransform();
-        rb->setInterpolationWorldTransform(rb->getWorldTransform());
-        r.motionStep = dt;
+        // two poses are kept and the velocity is worked out the same way only when asked for. A
+        // body that stood still over the last two steps already holds its poses.
         r.body->motionVelocity_ = true;
+        if (r.posedSinceStep || !r.standingStill || r.motionStep != dt) {
+            r.motionFrom = rb->getInterpolationWorldTransform();
+            rb->setInterpolationWorldTransform(rb->getWorldTransform());
+            r.motionStep = dt;
+            r.standingStill = !r.posedSinceStep;
+            r.posedSinceStep = false;
+        }
         return;
     }
+    r.posedSinceStep = false;
+    r.standingStill = false;  // the stepped world moves its previous pose on every step
     r.body->motionVelocity_ = false;
     r.body->velocity_ = FromBt(rb->getLinearVelocity());
     r.body->angularVelocity_ = FromBt(rb->getAngularVelocity());
@@ -507,15 +516,16 @@ void PhysicsWorld::Step(float dt) {
         w.Resort();  // a layer came into or went out of use
     }
     for (size_t i = 0; i < w.live.size(); ++i) {
-        Sync(w.Record(w.live[i]));
+        ColliderRecord& r = w.Record(w.live[i]);
+        Sync(r);
+        if (dt > 0.0f) {
+            ApplyPending(r);
+        }
     }
     w.layerChangesSeen = GameObject::LayerChanges();
     // The quiet world's tree is refined a little each step, as the stepped world's is.
     w.quietBroadphase.m_sets[0].optimizeIncremental(1);
     if (dt > 0.0f) {
-        for (size_t i = 0; i < w.live.size(); ++i) {
-            ApplyPending(w.Record(w.live[i]));
-        }
         w.world.stepSimulation(dt, 0, dt);
         for (size_t i = 0; i < w.live.size(); ++i) {
             WriteBack(w.Record(w.live[i]), dt);

@@ -63,6 +63,8 @@ struct ColliderRecord {
     bool movePending = false;  // moved since Bullet last had its pose (quiet world only)
     btTransform motionFrom = btTransform::getIdentity();
     btScalar motionStep = 0;
+    bool posedSinceStep = true;  // handed a pose since the last step
+    bool standingStill = false;  // motionFrom, the last step's pose and the pose now are one
 
     bool hasBody() const { return body != nullptr; }
     // Records of objects not yet (or no longer) in the world have no Bullet object.
