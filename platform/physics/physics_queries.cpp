@@ -2,9 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "platform/core/game_object.hpp"
+#include "platform/physics/bullet/ray_entry.hpp"
 #include "platform/physics/bullet/shape_builder.hpp"
 #include "platform/physics/bullet/world_impl.hpp"
 #include "platform/physics/collider.hpp"
@@ -30,37 +29,49 @@ bool Queryable(const ColliderRecord* r, LayerBits mask, QueryTriggers triggers) 
 // backed-off start (the ray leaves their surface), are not reported.
 constexpr float kRayBackOff = 1e-3f;
 
+// Bullet's broad phase hands over the colliders along the ray; each is hit exactly here, so Bullet
+// itself never runs its convex cast on them.
 class NearestRay final : public btCollisionWorld::RayResultCallback {
 public:
-    NearestRay(const btVector3& origin, const btVector3& start, LayerBits mask, QueryTriggers triggers)
-        : origin_(origin), start_(start), mask_(mask), triggers_(triggers) {
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
+    NearestRay(const btVector3& origin, const btVector3& start, const btVector3& to, LayerBits mask,
+               QueryTriggers triggers)
+        : origin_(origin), start_(start), to_(to), mask_(mask), triggers_(triggers) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ColliderRecord* r = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return Queryable(r, mask_, triggers_) && !ShapeContains(*r, origin_) && !ShapeContains(*r, start_);
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        if (result.m_hitFraction < m_closestHitFraction) {
-            m_closestHitFraction = result.m_hitFraction;
-            m_collisionObject = result.m_collisionObject;
-            normal_ = normalInWorldSpace
-                          ? result.m_hitNormalLocal
-                          : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ColliderRecord* r = RecordOf(object);
+        if (!Queryable(r, mask_, triggers_) || ShapeContains(*r, origin_) || ShapeContains(*r, start_)) {
+            return false;
         }
-        return m_closestHitFraction;
+        btScalar fraction = 1;
+        btVector3 normal;
+        if (RayEntry(*r, start_, to_, fraction, normal) && fraction < nearest_) {
+            nearest_ = fraction;
+            hitObject_ = object;
+            normal_ = normal;
+        }
+        return false;
     }
 
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& /*result*/,
+                             bool /*normalInWorldSpace*/) override {
+        return m_closestHitFraction;  // never called: needsCollision keeps Bullet out
+    }
+
+    const btCollisionObject* hitObject() const { return hitObject_; }
+    btScalar nearest() const { return nearest_; }
     const btVector3& normal() const { return normal_; }
 
 private:
+    // Bullet asks through a const callback; the nearest hit so far is this query's own state.
+    mutable btScalar nearest_ = 1;
+    mutable const btCollisionObject* hitObject_ = nullptr;
+    mutable btVector3 normal_{0, 0, 0};
     btVector3 origin_;
     btVector3 start_;
+    btVector3 to_;
     LayerBits mask_;
     QueryTriggers triggers_;
-    btVector3 normal_{0, 0, 0};
 };
 
 // Whether a sphere touches a collider's shape, by the same measures the contact generators use
@@ -164,16 +175,16 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const float span = length + kRayBackOff;
     const btVector3 start = ToBt(origin - dir * kRayBackOff);
     const btVector3 to = ToBt(origin + dir * length);
-    NearestRay callback(ToBt(origin), start, mask, triggers);
+    NearestRay callback(ToBt(origin), start, to, mask, triggers);
     w.world.rayTest(start, to, callback);
     if (quiet) {
         w.quietWorld.rayTest(start, to, callback);  // only a nearer hit replaces the one found
     }
-    if (!callback.hasHit()) {
+    if (callback.hitObject() == nullptr) {
         return false;
     }
-    ColliderRecord* r = RecordOf(callback.m_collisionObject);
-    hit.distance = std::max(static_cast<float>(callback.m_closestHitFraction) * span - kRayBackOff, 0.0f);
+    ColliderRecord* r = RecordOf(callback.hitObject());
+    hit.distance = std::max(static_cast<float>(callback.nearest()) * span - kRayBackOff, 0.0f);
     hit.point = origin + dir * hit.distance;
     hit.normal = Normalized(FromBt(callback.normal()));
     hit.collider = r->collider;
