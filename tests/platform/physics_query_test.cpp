@@ -37,6 +37,53 @@ TEST(PhysicsRaycast, DownwardRayFromInsideABodyFindsTheGroundBelow) {
     }
 }
 
+TEST(PhysicsRaycast, HitsEachShapeWhereItsSurfaceIsWithItsNormal) {
+    struct Case {
+        const char* what;
+        Vec3 origin;
+        Vec3 direction;
+        float distance;
+        Vec3 normal;
+    };
+    // A box turned 45 degrees about y, scaled twice along x; a sphere; a capsule 2 high on y.
+    const float diagonal = std::sqrt(2.0f);
+    const Case cases[] = {
+        {"box long side, turned", {-5, 0.5f, 0}, {1, 0, 0}, 5.0f - 0.5f * diagonal, {-0.7071f, 0, -0.7071f}},
+        {"box top face", {0, 5, 0}, {0, -1, 0}, 4.0f, {0, 1, 0}},
+        {"sphere, off centre", {10.6f, 0, -5}, {0, 0, 1}, 5.0f - 0.8f, {0.6f, 0, -0.8f}},
+        {"capsule side", {25, 0.2f, 0}, {-1, 0, 0}, 4.5f, {1, 0, 0}},
+        {"capsule top cap", {20, 9, 0}, {0, -1, 0}, 8.0f, {0, 1, 0}},
+        {"slanted ray onto the capsule side, past its cap",
+         {23, 2.7f, 0},
+         {-1, -1, 0},
+         2.5f * diagonal,
+         {1, 0, 0}},
+        {"slanted ray onto the capsule cap", {23, 4, 0}, {-1, -1, 0}, 3.0f * diagonal, {0, 1, 0}},
+    };
+    PhysicsScene s;
+    GameObject* box = s.Box("Box", {0, 0, 0}, {1, 2, 1}, BodyKind::Static);
+    box->transform().SetLocalScale({2, 1, 1});
+    box->transform().SetRotation(Quat::Euler({0, 45, 0}));
+    s.Sphere("Sphere", {10, 0, 0}, 1.0f, BodyKind::Static);
+    GameObject* capsuleObj = s.Make("Capsule", {20, 0, 0}, BodyKind::Static);
+    auto* capsule = capsuleObj->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.5f;
+    capsule->height = 2.0f;
+    s.Steps(1);
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(s.world.Raycast(c.origin, c.direction, kUnlimited, LayerBits::All(), hit)) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.what;
+        EXPECT_NEAR(Distance(hit.point, c.origin + Normalized(c.direction) * c.distance), 0.0f, 1e-3f)
+            << c.what;
+        EXPECT_NEAR(Distance(hit.normal, c.normal), 0.0f, 1e-3f) << c.what;
+    }
+    // Passing beside each shape misses it.
+    RaycastHit miss;
+    EXPECT_FALSE(s.world.Raycast({10, 0, -5}, {0.3f, 0, 1}, kUnlimited, LayerBits::All(), miss));
+    EXPECT_FALSE(s.world.Raycast({20.6f, 3, 0}, {0, -1, 0}, kUnlimited, LayerBits::All(), miss));
+}
+
 TEST(PhysicsRaycast, LengthMaskTriggersAndBadInput) {
     PhysicsScene s;
     s.context.layers().SetName(2, "Ignore Raycast");
