@@ -44,7 +44,9 @@ PhysicsWorld::Impl::Impl(const LayerTable& layerTable)
     // Crowds move a little every frame: bounds stretched along the motion are refitted less often.
     // Only the broad phase sees them; contacts and queries still test the exact shapes.
     broadphase.setVelocityPrediction(2.0f);
-    quietBroadphase.setVelocityPrediction(2.0f);
+    // The quiet world's bounds only steer queries, never pairs: stretched further, a walking member
+    // is refitted into its tree about half as often.
+    quietBroadphase.setVelocityPrediction(4.0f);
 }
 
 PhysicsWorld::Impl::~Impl() {
