@@ -15,7 +15,12 @@ namespace lr {
 namespace {
 
 GameObject& OwnerOf(const ColliderRecord& r) {
-    return r.collider != nullptr ? r.collider->gameObject() : r.body->gameObject();
+    return *r.owner;
+}
+
+void SetOwner(ColliderRecord& r, GameObject& owner) {
+    r.owner = &owner;
+    r.transform = &owner.transform();
 }
 
 bool WantsWorld(const ColliderRecord& r) {
@@ -110,9 +115,10 @@ bool PhysicsWorld::InSync(const ColliderRecord& r) const {
     if (!r.inWorld || !r.poseKnown) {
         return false;
     }
-    // Cheapest first: moved objects fail on their version.
-    const GameObject& owner = OwnerOf(r);
-    const Transform& t = owner.transform();
+    // Cheapest first: moved objects fail on their version. The record keeps its object and
+    // transform at hand, so their fields load side by side instead of one after another.
+    const GameObject& owner = *r.owner;
+    const Transform& t = *r.transform;
     if (t.version() != r.transformVersion || owner.layer() != r.layer ||
         (t.parent() != nullptr && t.hierarchyVersion() != r.hierarchyVersion) || !WantsWorld(r)) {
         return false;
@@ -289,6 +295,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     } else {
         slot = w.NewRecord();
         w.Record(slot).collider = &collider;
+        SetOwner(w.Record(slot), collider.gameObject());
     }
     collider.worldSlot_ = slot;
     Sync(w.Record(slot));
@@ -331,6 +338,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     } else {
         r = &w.Record(w.NewRecord());
         r->body = &body;
+        SetOwner(*r, body.gameObject());
     }
     body.worldSlot_ = r->slot;
     Sync(*r);

@@ -11,11 +11,15 @@
 
 namespace lr {
 
+class GameObject;
 class RigidBody;
+class Transform;
 
 struct ColliderRecord {
     Collider* collider = nullptr;  // nullptr for a body that has no collider of its own
     RigidBody* body = nullptr;     // the body whose shape this collider is, if any
+    GameObject* owner = nullptr;   // the object of both
+    Transform* transform = nullptr;
     int32_t slot = -1;
     uint32_t generation = 0;
     uint64_t order = 0;  // when it joined the world: the documented order of sphere overlaps

@@ -80,6 +80,8 @@ void PhysicsWorld::Impl::FreeRecord(int32_t slot) {
     r.shape.reset();
     r.collider = nullptr;
     r.body = nullptr;
+    r.owner = nullptr;
+    r.transform = nullptr;
     r.slot = -1;
     std::erase(live, slot);
     freeSlots.push_back(slot);
