@@ -533,6 +533,7 @@ void PhysicsWorld::Step(float dt) {
     w.layerChangesSeen = GameObject::LayerChanges();
     // The quiet world's tree is refined a little each step, as the stepped world's is.
     w.quietBroadphase.m_sets[0].optimizeIncremental(1);
+    w.triggers.BeginStep();  // trigger pairs' algorithms note what touches during the step
     if (dt > 0.0f) {
         w.world.stepSimulation(dt, 0, dt);
         for (size_t i = 0; i < w.live.size(); ++i) {
@@ -548,36 +549,6 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::FindTriggerEvents() {
     Impl& w = *impl_;
-    w.triggers.BeginStep();
-    btOverlappingPairCache* cache = w.world.getPairCache();
-    const int count = cache->getNumOverlappingPairs();
-    btBroadphasePair* pairs = count > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
-    for (int i = 0; i < count; ++i) {
-        const btBroadphasePair& pair = pairs[i];
-        const ColliderRecord* a =
-            RecordOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-        const ColliderRecord* b =
-            RecordOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-        if (a == nullptr || b == nullptr || !(a->trigger || b->trigger) || pair.m_algorithm == nullptr ||
-            !PairWanted(*a, *b, w.layers)) {
-            continue;
-        }
-        w.manifolds.resize(0);
-        pair.m_algorithm->getAllContactManifolds(w.manifolds);
-        bool touching = false;
-        for (int m = 0; m < w.manifolds.size() && !touching; ++m) {
-            const btPersistentManifold* manifold = w.manifolds[m];
-            for (int p = 0; p < manifold->getNumContacts(); ++p) {
-                if (manifold->getContactPoint(p).getDistance() <= 0.0f) {
-                    touching = true;
-                    break;
-                }
-            }
-        }
-        if (touching) {
-            w.triggers.AddTouching(a->slot, b->slot);
-        }
-    }
     w.triggers.Diff(w.events);
     for (TriggerEvent& e : w.events) {
         const ColliderRecord* a = w.Live(TriggerPairs::SlotA(e.key));

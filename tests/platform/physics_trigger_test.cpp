@@ -236,5 +236,87 @@ TEST(PhysicsTrigger, LayerMatrixChangedWhileCollidersOverlapAppliesAtTheNextStep
     EXPECT_EQ(s.Count("Zone exit:Prop"), 1u);
 }
 
+TEST(PhysicsTrigger, VolumesTouchExactlyWhereTheShapesMeet) {
+    enum class Shape { Box, Sphere, Capsule, LyingCapsule };
+    struct Case {
+        const char* what;
+        Shape zone;
+        float zoneTurn;  // degrees about y
+        Shape mover;
+        float moverTurn;
+        Vec3 at;  // where the mover just touches; a hundredth further out it must not
+        Vec3 out;
+    };
+    const float edge = 0.96f + 0.54f / std::sqrt(2.0f);  // a box's edge is rounded by its margin
+    const Case cases[] = {
+        {"box on a box's face", Shape::Box, 0, Shape::Box, 0, {1.5f, 0, 0}, {1, 0, 0}},
+        {"turned box on a box's face",
+         Shape::Box,
+         0,
+         Shape::Box,
+         45,
+         {1.0f + 0.5f * std::sqrt(2.0f), 0, 0},
+         {1, 0, 0}},
+        {"box on a turned box's corner",
+         Shape::Box,
+         45,
+         Shape::Box,
+         0,
+         {std::sqrt(2.0f) + 0.5f, 0, 0},
+         {1, 0, 0}},
+        {"sphere on a box's face", Shape::Box, 0, Shape::Sphere, 0, {1.5f, 0, 0}, {1, 0, 0}},
+        {"sphere on a box's rounded edge", Shape::Box, 0, Shape::Sphere, 0, {edge, 0, edge}, {1, 0, 1}},
+        {"standing capsule on a box's face", Shape::Box, 0, Shape::Capsule, 0, {1.5f, 0, 0}, {1, 0, 0}},
+        {"lying capsule on a box's top", Shape::Box, 0, Shape::LyingCapsule, 30, {0, 1.5f, 0}, {0, 1, 0}},
+        {"lying capsule's end on a box's face",
+         Shape::Box,
+         0,
+         Shape::LyingCapsule,
+         0,
+         {2.0f, 0, 0},
+         {1, 0, 0}},
+        {"capsule beside a sphere", Shape::Sphere, 0, Shape::Capsule, 0, {1.5f, 0, 0}, {1, 0, 0}},
+        {"capsule over a capsule", Shape::Capsule, 0, Shape::Capsule, 0, {0, 2.0f, 0}, {0, 1, 0}},
+    };
+    auto add = [](GameObject* obj, Shape shape) -> Collider* {
+        switch (shape) {
+            case Shape::Box: {
+                auto* box = obj->AddComponent<BoxCollider>();
+                box->size = obj->name == "Zone" ? Vec3{2, 2, 2} : Vec3{1, 1, 1};
+                return box;
+            }
+            case Shape::Sphere: {
+                auto* sphere = obj->AddComponent<SphereCollider>();
+                sphere->radius = obj->name == "Zone" ? 1.0f : 0.5f;
+                return sphere;
+            }
+            case Shape::Capsule:
+            case Shape::LyingCapsule: {
+                auto* capsule = obj->AddComponent<CapsuleCollider>();
+                capsule->radius = 0.5f;
+                capsule->height = 2.0f;
+                capsule->direction =
+                    shape == Shape::LyingCapsule ? CapsuleDirection::XAxis : CapsuleDirection::YAxis;
+                return capsule;
+            }
+        }
+        return nullptr;
+    };
+    for (const Case& c : cases) {
+        for (const float further : {-0.01f, 0.01f}) {
+            PhysicsScene s;
+            GameObject* zone = s.Make("Zone", {0, 0, 0}, BodyKind::Static);
+            zone->transform().SetRotation(Quat::Euler({0, c.zoneTurn, 0}));
+            add(zone, c.zone)->SetTrigger(true);
+            GameObject* mover = s.Make("Mover", c.at + Normalized(c.out) * further, BodyKind::Kinematic);
+            mover->GetComponent<RigidBody>()->useGravity = false;
+            mover->transform().SetRotation(Quat::Euler({0, c.moverTurn, 0}));
+            add(mover, c.mover);
+            s.Steps(1);
+            EXPECT_EQ(s.world.touchingPairCount(), further < 0 ? 1u : 0u) << c.what << ", " << further;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lr::test

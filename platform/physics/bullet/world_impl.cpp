@@ -1,6 +1,7 @@
 #include "platform/physics/bullet/world_impl.hpp"
 
 #include "platform/core/game_object.hpp"
+#include "platform/physics/bullet/touch_algorithm.hpp"
 
 namespace lr {
 
@@ -30,9 +31,24 @@ bool PairDispatcher::needsCollision(const btCollisionObject* body0, const btColl
     return a != nullptr && b != nullptr && PairWanted(*a, *b, layers_);
 }
 
+btCollisionAlgorithm* PairDispatcher::findAlgorithm(const btCollisionObjectWrapper* body0,
+                                                    const btCollisionObjectWrapper* body1,
+                                                    btPersistentManifold* sharedManifold,
+                                                    ebtDispatcherQueryType queryType) {
+    const ColliderRecord* a = RecordOf(body0->getCollisionObject());
+    const ColliderRecord* b = RecordOf(body1->getCollisionObject());
+    if (queryType == BT_CONTACT_POINT_ALGORITHMS && a != nullptr && b != nullptr &&
+        (a->trigger || b->trigger)) {
+        btCollisionAlgorithmConstructionInfo info;
+        info.m_dispatcher1 = this;
+        return new (allocateCollisionAlgorithm(sizeof(TouchAlgorithm))) TouchAlgorithm(info, triggers_);
+    }
+    return btCollisionDispatcher::findAlgorithm(body0, body1, sharedManifold, queryType);
+}
+
 PhysicsWorld::Impl::Impl(const LayerTable& layerTable)
     : layers(layerTable),
-      dispatcher(&config, layerTable),
+      dispatcher(&config, layerTable, triggers),
       world(&dispatcher, &broadphase, &solver, &config),
       quietWorld(&dispatcher, &quietBroadphase, &config),
       filter(layerTable) {

@@ -32,14 +32,20 @@ private:
 
 // Applies the same rule in the narrow phase, so a pair the broad phase kept from before a change
 // of layer matrix never produces contacts.
+// Pairs that involve a trigger get a TouchAlgorithm, which notes touching pairs in triggers.
 class PairDispatcher final : public btCollisionDispatcher {
 public:
-    PairDispatcher(btCollisionConfiguration* config, const LayerTable& layers)
-        : btCollisionDispatcher(config), layers_(layers) {}
+    PairDispatcher(btCollisionConfiguration* config, const LayerTable& layers, TriggerPairs& triggers)
+        : btCollisionDispatcher(config), layers_(layers), triggers_(triggers) {}
     bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* body0,
+                                        const btCollisionObjectWrapper* body1,
+                                        btPersistentManifold* sharedManifold,
+                                        ebtDispatcherQueryType queryType) override;
 
 private:
     const LayerTable& layers_;
+    TriggerPairs& triggers_;
 };
 
 struct PhysicsWorld::Impl {
@@ -102,7 +108,6 @@ struct PhysicsWorld::Impl {
 
     TriggerPairs triggers;
     std::vector<TriggerEvent> events;
-    btAlignedObjectArray<btPersistentManifold*> manifolds;
 
     uint32_t queryStamp = 0;
 };
