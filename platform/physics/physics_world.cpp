@@ -30,12 +30,9 @@ bool WantsWorld(const ColliderRecord& r) {
     return r.body != nullptr && r.body->IsAlive() && r.body->gameObject().activeInHierarchy();
 }
 
-btTransform BulletPose(const Transform& t, const Vec3& center) {
-    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(center)));
-}
-
 void SetPose(ColliderRecord& r, const Transform& t, bool fresh) {
-    const btTransform pose = BulletPose(t, r.center);
+    const Quat rotation = t.rotation();
+    const btTransform pose(ToBt(rotation), ToBt(t.TransformPoint(r.center)));
     if (btRigidBody* rb = r.rigid(); rb != nullptr && (r.dynamic || fresh)) {
         rb->setCenterOfMassTransform(pose);  // a teleport: no sweep, velocity kept
         rb->setInterpolationWorldTransform(pose);
@@ -46,7 +43,7 @@ void SetPose(ColliderRecord& r, const Transform& t, bool fresh) {
     r.transformVersion = t.version();
     r.hierarchyVersion = t.hierarchyVersion();
     r.position = t.position();
-    r.rotation = t.rotation();
+    r.rotation = rotation;
     r.poseKnown = true;
     r.boundsFresh = false;
     r.posedSinceStep = true;
@@ -410,6 +407,24 @@ void PhysicsWorld::BodyMoved(RigidBody& body) {
     }
 }
 
+// The quiet world's bounds only steer queries to candidates, so they need no contact margin, and a
+// collider still inside the stretched bounds its tree holds for it need not be handed over.
+void PhysicsWorld::RefitQuiet(ColliderRecord& r) {
+    btVector3 lo;
+    btVector3 hi;
+    r.shape->getAabb(r.object->getWorldTransform(), lo, hi);
+    auto* proxy = static_cast<btDbvtProxy*>(r.object->getBroadphaseHandle());
+    if (proxy == nullptr) {
+        return;
+    }
+    const btDbvtVolume& held = proxy->leaf->volume;
+    if (held.Mins().x() <= lo.x() && held.Mins().y() <= lo.y() && held.Mins().z() <= lo.z() &&
+        hi.x() <= held.Maxs().x() && hi.y() <= held.Maxs().y() && hi.z() <= held.Maxs().z()) {
+        return;
+    }
+    impl_->quietBroadphase.setAabb(proxy, lo, hi, &impl_->dispatcher);
+}
+
 void PhysicsWorld::ApplyPendingMoves() {
     Impl& w = *impl_;
     for (const int32_t slot : w.pendingMoves) {
@@ -419,8 +434,12 @@ void PhysicsWorld::ApplyPendingMoves() {
         }
         r->movePending = false;
         if (r->inWorld && r->object != nullptr) {
-            SetPose(*r, OwnerOf(*r).transform(), false);
-            w.WorldOf(*r).updateSingleAabb(r->object.get());
+            SetPose(*r, *r->transform, false);
+            if (r->quiet) {
+                RefitQuiet(*r);
+            } else {
+                w.world.updateSingleAabb(r->object.get());
+            }
         }
     }
     w.pendingMoves.clear();
