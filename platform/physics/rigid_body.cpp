@@ -75,23 +75,26 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
     }
 }
 
-Vec3 RigidBody::velocity() const {
-    if (!motionVelocity_ || worldSlot_ < 0) {
-        return velocity_;
+void RigidBody::CurrentVelocities(Vec3& linear, Vec3& angular) const {
+    if (motionVelocity_ && worldSlot_ >= 0) {
+        PhysicsWorld::Of(context()).MotionVelocity(*this, linear, angular);
+        return;
     }
+    linear = velocity_;
+    angular = angularVelocity_;
+}
+
+Vec3 RigidBody::velocity() const {
     Vec3 linear;
     Vec3 angular;
-    PhysicsWorld::Of(context()).MotionVelocity(*this, linear, angular);
+    CurrentVelocities(linear, angular);
     return linear;
 }
 
 Vec3 RigidBody::angularVelocity() const {
-    if (!motionVelocity_ || worldSlot_ < 0) {
-        return angularVelocity_;
-    }
     Vec3 linear;
     Vec3 angular;
-    PhysicsWorld::Of(context()).MotionVelocity(*this, linear, angular);
+    CurrentVelocities(linear, angular);
     return angular;
 }
 

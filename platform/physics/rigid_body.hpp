@@ -54,6 +54,8 @@ private:
     friend class PhysicsWorld;
     // Keeps the measured velocity before it is overwritten.
     void SettleMotion();
+    // The stored velocities, or those the world measures from the last step's motion.
+    void CurrentVelocities(Vec3& linear, Vec3& angular) const;
     Vec3 velocity_{};
     Vec3 angularVelocity_{};
     Vec3 pendingForce_{};           // force units, this step
