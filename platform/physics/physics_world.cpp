@@ -203,9 +203,11 @@ void PhysicsWorld::Sync(ColliderRecord& r) {
             rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
             rb->setLinearVelocity(ToBt(r.body->velocity_));
             rb->setAngularVelocity(ToBt(r.body->angularVelocity_));
+            r.rigidObject = rb.get();
             r.object = std::move(rb);
         } else {
             r.object = std::make_unique<btCollisionObject>();
+            r.rigidObject = nullptr;
         }
         r.object->setUserPointer(&r);
         r.mass = -1.0f;
@@ -448,8 +450,8 @@ void PhysicsWorld::ApplyPendingMoves() {
 void PhysicsWorld::ApplyPending(ColliderRecord& r) {
     RigidBody* body = r.body;
     btRigidBody* rb = r.rigid();
-    if (body == nullptr || rb == nullptr) {
-        return;
+    if (body == nullptr || rb == nullptr || (!r.dynamic && !body->pending_)) {
+        return;  // nothing was asked of a body that does not fly
     }
     if (r.dynamic && r.inWorld) {
         if (body->velocityDirty_) {
@@ -471,6 +473,7 @@ void PhysicsWorld::ApplyPending(ColliderRecord& r) {
     body->pendingForce_ = {};
     body->pendingAngularImpulse_ = {};
     body->pendingTorque_ = {};
+    body->pending_ = false;
 }
 
 void PhysicsWorld::WriteBack(ColliderRecord& r, float dt) {

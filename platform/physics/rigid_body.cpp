@@ -46,6 +46,7 @@ void RigidBody::MoveRotation(const Quat& rotation) {
 }
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
+    pending_ = true;
     switch (mode) {
         case ForceMode::Force:
             pendingForce_ += force;
@@ -63,6 +64,7 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
+    pending_ = true;
     switch (mode) {
         case ForceMode::Force:
         case ForceMode::Acceleration:
@@ -107,12 +109,14 @@ void RigidBody::SettleMotion() {
 
 void RigidBody::SetVelocity(const Vec3& v) {
     SettleMotion();
+    pending_ = true;
     velocity_ = v;
     velocityDirty_ = true;
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
     SettleMotion();
+    pending_ = true;
     angularVelocity_ = w;
     angularVelocityDirty_ = true;
 }

@@ -65,6 +65,7 @@ private:
     Vec3 pendingAngularImpulse_{};
     bool velocityDirty_ = false;
     bool angularVelocityDirty_ = false;
+    bool pending_ = false;         // a force, impulse, torque or velocity waits for the next step
     bool motionVelocity_ = false;  // the world measures the velocity from the last step's motion
     int32_t worldSlot_ = -1;
 };

@@ -72,7 +72,10 @@ struct ColliderRecord {
 
     bool hasBody() const { return body != nullptr; }
     // Records of objects not yet (or no longer) in the world have no Bullet object.
-    btRigidBody* rigid() const { return object != nullptr ? btRigidBody::upcast(object.get()) : nullptr; }
+    btRigidBody* rigid() const { return rigidObject; }
+    // object as a rigid body (nullptr for a plain collision object), kept at hand so the step's
+    // checks need not read the Bullet object.
+    btRigidBody* rigidObject = nullptr;
 };
 
 inline ColliderRecord* RecordOf(const btCollisionObject* object) {

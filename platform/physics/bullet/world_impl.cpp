@@ -93,6 +93,7 @@ void PhysicsWorld::Impl::FreeRecord(int32_t slot) {
     ColliderRecord& r = Record(slot);
     RemoveFromWorld(r);
     r.object.reset();
+    r.rigidObject = nullptr;
     r.shape.reset();
     r.collider = nullptr;
     r.body = nullptr;
