@@ -147,15 +147,47 @@ double MeanFrameSeconds(int figures) {
     return Seconds(Clock::now() - t0) / kMeasuredFrames;
 }
 
+// The same, in a child process of its own: a city built where a smaller one was just torn down
+// gets its objects scattered over that one's freed memory, which would charge the larger count
+// for the order of the runs rather than for its figures. -1 when the child fails.
+double MeanFrameSecondsFresh(int figures) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return -1.0;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const double seconds = MeanFrameSeconds(figures);
+        const bool sent = write(fds[1], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    double seconds = -1.0;
+    if (child < 0 || read(fds[0], &seconds, sizeof seconds) != static_cast<ssize_t>(sizeof seconds)) {
+        seconds = -1.0;
+    }
+    close(fds[0]);
+    int status = 0;
+    if (child > 0) {
+        waitpid(child, &status, 0);
+    }
+    return seconds;
+}
+
 // Twice the figures should cost at most 2.2 times as much a frame.
 void BM_FigureGrowth(benchmark::State& state) {
     double half = 0.0;
     double base = 0.0;
     double twice = 0.0;
     for (auto _ : state) {
-        half = MeanFrameSeconds(2000);
-        base = MeanFrameSeconds(4000);
-        twice = MeanFrameSeconds(8000);
+        half = MeanFrameSecondsFresh(2000);
+        base = MeanFrameSecondsFresh(4000);
+        twice = MeanFrameSecondsFresh(8000);
+    }
+    if (half <= 0.0 || base <= 0.0 || twice <= 0.0) {
+        state.SkipWithError("a measuring child process failed");
+        return;
     }
     state.counters["ms_2000"] = half * 1e3;
     state.counters["ms_4000"] = base * 1e3;
