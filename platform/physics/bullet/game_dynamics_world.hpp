@@ -1,7 +1,7 @@
 #pragma once
 // Engine-internal: Bullet's dynamics world with the per-step work for kinematic bodies cut down.
-// Crowds are thousands of kinematic bodies that the game moves itself; the world already refits
-// their bounds when they move, and most of them keep their turn from one step to the next.
+// Leaders and carried props are kinematic bodies that the game moves itself; the world already
+// refits their bounds when they move, and most of them keep their turn from one step to the next.
 #include <btBulletDynamicsCommon.h>
 
 namespace lr {

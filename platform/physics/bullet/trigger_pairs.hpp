@@ -20,7 +20,7 @@ public:
     static int32_t SlotA(uint64_t key) { return static_cast<int32_t>(key >> 32); }
     static int32_t SlotB(uint64_t key) { return static_cast<int32_t>(key & 0xffffffffu); }
 
-    // Collecting the pairs that touch after a step.
+    // Collecting the pairs that touch during a step (trigger pairs' algorithms add them).
     void BeginStep() { current_.clear(); }
     void AddTouching(int32_t a, int32_t b) { current_.push_back(Key(a, b)); }
     // Compares with the pairs that touched before; fills events (enters and exits, by key order).
