@@ -218,6 +218,7 @@ void PhysicsWorld::Sync(ColliderRecord& r) {
     }
     if (shapeChanged) {
         r.object->setCollisionShape(r.shape.get());
+        NoteShapeBounds(r);
     }
     int flags = r.object->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -263,6 +264,7 @@ void PhysicsWorld::Sync(ColliderRecord& r) {
         if (!readd) {
             w.WorldOf(r).updateSingleAabb(r.object.get());
             r.boundsFresh = true;
+            r.heldKnown = false;
         }
     }
     if (readd) {
@@ -414,17 +416,24 @@ void PhysicsWorld::BodyMoved(RigidBody& body) {
 void PhysicsWorld::RefitQuiet(ColliderRecord& r) {
     btVector3 lo;
     btVector3 hi;
-    r.shape->getAabb(r.object->getWorldTransform(), lo, hi);
+    ShapeBounds(r, r.object->getWorldTransform(), lo, hi);
+    if (!r.heldKnown) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(r.object->getBroadphaseHandle());
+        if (proxy == nullptr) {
+            return;
+        }
+        r.heldMin = proxy->leaf->volume.Mins();
+        r.heldMax = proxy->leaf->volume.Maxs();
+        r.heldKnown = true;
+    }
+    if (r.heldMin.x() <= lo.x() && r.heldMin.y() <= lo.y() && r.heldMin.z() <= lo.z() &&
+        hi.x() <= r.heldMax.x() && hi.y() <= r.heldMax.y() && hi.z() <= r.heldMax.z()) {
+        return;
+    }
     auto* proxy = static_cast<btDbvtProxy*>(r.object->getBroadphaseHandle());
-    if (proxy == nullptr) {
-        return;
-    }
-    const btDbvtVolume& held = proxy->leaf->volume;
-    if (held.Mins().x() <= lo.x() && held.Mins().y() <= lo.y() && held.Mins().z() <= lo.z() &&
-        hi.x() <= held.Maxs().x() && hi.y() <= held.Maxs().y() && hi.z() <= held.Maxs().z()) {
-        return;
-    }
     impl_->quietBroadphase.setAabb(proxy, lo, hi, &impl_->dispatcher);
+    r.heldMin = proxy->leaf->volume.Mins();
+    r.heldMax = proxy->leaf->volume.Maxs();
 }
 
 void PhysicsWorld::ApplyPendingMoves() {

@@ -105,6 +105,49 @@ void FitPlaceholderShape(ColliderRecord& record) {
     }
 }
 
+void NoteShapeBounds(ColliderRecord& record) {
+    record.heldKnown = false;
+    record.boundsRule = BoundsRule::AskShape;
+    if (record.shape == nullptr) {
+        return;
+    }
+    // At the identity pose the bounds are exactly -/+ the extent the shape turns with a pose.
+    btVector3 lo;
+    btVector3 hi;
+    record.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    record.localExtent = hi;
+    switch (record.shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            record.boundsRule = BoundsRule::Sphere;
+            break;
+        case BOX_SHAPE_PROXYTYPE:
+        case CAPSULE_SHAPE_PROXYTYPE:
+            record.boundsRule = BoundsRule::Turned;
+            break;
+        default:
+            break;
+    }
+}
+
+void ShapeBounds(const ColliderRecord& record, const btTransform& pose, btVector3& lo, btVector3& hi) {
+    switch (record.boundsRule) {
+        case BoundsRule::Sphere:
+            lo = pose.getOrigin() - record.localExtent;
+            hi = pose.getOrigin() + record.localExtent;
+            return;
+        case BoundsRule::Turned: {
+            const btMatrix3x3 turn = pose.getBasis().absolute();
+            const btVector3 extent = record.localExtent.dot3(turn[0], turn[1], turn[2]);
+            lo = pose.getOrigin() - extent;
+            hi = pose.getOrigin() + extent;
+            return;
+        }
+        case BoundsRule::AskShape:
+            break;
+    }
+    record.shape->getAabb(pose, lo, hi);
+}
+
 bool ShapeContains(const ColliderRecord& record, const btVector3& worldPoint) {
     if (record.object == nullptr || record.shape == nullptr || record.collider == nullptr) {
         return false;

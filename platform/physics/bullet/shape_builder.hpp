@@ -15,6 +15,14 @@ bool FitShape(ColliderRecord& record, ColliderShape kind, const Vec3& dims, cons
 // A tiny sphere for a body that has no collider: it carries mass and inertia, and pairs with nothing.
 void FitPlaceholderShape(ColliderRecord& record);
 
+// Notes how the record's shape bounds follow from a pose (ColliderRecord::boundsRule and
+// localExtent); called whenever the shape is made or resized.
+void NoteShapeBounds(ColliderRecord& record);
+
+// The record's shape bounds at a pose, bit for bit what the shape's own getAabb gives, without
+// reading the shape object when the rule allows.
+void ShapeBounds(const ColliderRecord& record, const btTransform& pose, btVector3& lo, btVector3& hi);
+
 // True when the world point lies inside the record's shape, deeper than a small tolerance, so a
 // ray starting on a surface still meets it.
 bool ShapeContains(const ColliderRecord& record, const btVector3& worldPoint);

@@ -166,6 +166,7 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
     }
     r.inWorld = true;
     r.boundsFresh = false;  // adding fits bounds without the contact margin a refit adds
+    r.heldKnown = false;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
@@ -184,6 +185,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
     }
     r.inWorld = false;
     r.boundsFresh = false;
+    r.heldKnown = false;
 }
 
 }  // namespace lr
