@@ -44,7 +44,7 @@ void CrowdEntity::ToggleRun(bool on) {
         const float v = context().random().Value();
         if (AnimationController* anim = animCtrl.Get()) {
             // A fresh speed each start, so members do not run in step.
-            anim->speed = animSpeedLimits.x + (animSpeedLimits.y - animSpeedLimits.x) * v;
+            anim->SetSpeed(animSpeedLimits.x + (animSpeedLimits.y - animSpeedLimits.x) * v);
             if (carrying) {
                 anim->Play("CarryJog");
             } else {

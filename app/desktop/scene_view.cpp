@@ -58,7 +58,7 @@ float Bob(const GameObject& obj, double time) {
         if (const auto* anim = t->gameObject().GetComponent<AnimationController>()) {
             const std::string& state = anim->currentState();
             if (state == "Jog" || state == "CarryJog") {
-                const double phase = time * 12.0 * static_cast<double>(anim->speed);
+                const double phase = time * 12.0 * static_cast<double>(anim->speed());
                 return 0.08f * static_cast<float>(std::abs(std::sin(phase)));
             }
             return 0.0f;

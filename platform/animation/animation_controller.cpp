@@ -6,17 +6,35 @@ namespace lr {
 
 void AnimationController::VisitFields(FieldVisitor& v) {
     Visit(v, "defaultState", defaultState);
-    Visit(v, "speed", speed);
+    Visit(v, "speed", speed_);
 }
 
 void AnimationController::Awake() {
+    // A copy of a playing controller plays on where its source was.
     if (current_.empty()) {
         current_ = defaultState;
+        RestartClock(0.0f);
     }
 }
 
-void AnimationController::Update() {
-    stateTime_ += context().time().deltaTime * speed;
+double AnimationController::Now() const {
+    return context().time().time;
+}
+
+void AnimationController::RestartClock(float timeSoFar) {
+    stateTimeBefore_ = timeSoFar;
+    stretchStart_ = Now();
+}
+
+float AnimationController::stateTime() const {
+    return stateTimeBefore_ + static_cast<float>(Now() - stretchStart_) * speed_;
+}
+
+void AnimationController::SetSpeed(float speed) {
+    if (speed != speed_) {
+        RestartClock(stateTime());
+        speed_ = speed;
+    }
 }
 
 void AnimationController::SetTrigger(std::string_view name) {
@@ -30,7 +48,7 @@ void AnimationController::Play(std::string_view name) {
 void AnimationController::Enter(AnimationRequest request, std::string_view name) {
     // Entering a state restarts it, as a transition into the same state would.
     current_.assign(name);
-    stateTime_ = 0.0f;
+    RestartClock(0.0f);
     AnimationRecord& slot = history_[count_ % kHistorySize];
     slot.request = request;
     slot.name.assign(name);

@@ -1,8 +1,10 @@
 #pragma once
 // A small animation state machine. Playing a state makes it current; firing a trigger moves the
 // current state to the state of the trigger's name ("Idle" and "Jog" lead to the states "Idle"
-// and "Jog"). The controller keeps its current state, how long it has been in it (scaled by the
-// playback speed) and the last few requests, for the renderer and for tests.
+// and "Jog"). The controller keeps its current state, how long it has been in it (game time,
+// scaled by the playback speed) and the last few requests, for the renderer and for tests.
+// It has no per-frame step: the time in a state is read off the game clock when asked for, so a
+// city of thousands of figures does not visit every controller every frame.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -27,14 +29,16 @@ public:
 
     void VisitFields(FieldVisitor& v) override;
     void Awake() override;
-    void Update() override;
 
     void SetTrigger(std::string_view name);
     void Play(std::string_view name);
 
     const std::string& currentState() const { return current_; }
-    // Seconds in the current state, times the playback speed.
-    float stateTime() const { return stateTime_; }
+    // Game seconds in the current state, times the playback speed (each stretch at the speed it
+    // was played at). The game clock runs on while the object is inactive.
+    float stateTime() const;
+    float speed() const { return speed_; }
+    void SetSpeed(float speed);
     // Requests in order, oldest first; at most kHistorySize of the latest are kept.
     size_t historyCount() const { return count_ < kHistorySize ? count_ : kHistorySize; }
     const AnimationRecord& historyAt(size_t i) const;
@@ -44,13 +48,17 @@ public:
     const AnimationRecord* lastRequest() const;
 
     std::string defaultState = "Idle";
-    float speed = 1.0f;
 
 private:
     void Enter(AnimationRequest request, std::string_view name);
+    double Now() const;
+    // Starts a new stretch of the state clock at the current speed.
+    void RestartClock(float timeSoFar);
 
+    float speed_ = 1.0f;
+    float stateTimeBefore_ = 0.0f;  // state time up to stretchStart_
+    double stretchStart_ = 0.0;     // game time the current stretch began
     std::string current_;
-    float stateTime_ = 0.0f;
     std::array<AnimationRecord, kHistorySize> history_{};
     uint64_t count_ = 0;
 };

@@ -48,14 +48,14 @@ TEST_F(EntityTest, StartingToRunDrawsOneSpeedAndRepeatsDoNothing) {
     const float v = expected.Value();
     member->ToggleRun(true);
     const uint64_t requests = anim().requestCount();
-    EXPECT_FLOAT_EQ(anim().speed, 0.8f + 0.4f * v);
+    EXPECT_FLOAT_EQ(anim().speed(), 0.8f + 0.4f * v);
     member->ToggleRun(true);
     EXPECT_EQ(world.context.random().State(), expected.State());  // no second draw
     EXPECT_EQ(anim().requestCount(), requests);
     member->ToggleRun(false);
     member->ToggleRun(false);
     EXPECT_EQ(anim().requestCount(), requests + 1);
-    EXPECT_FLOAT_EQ(anim().speed, 0.8f + 0.4f * v);  // idle keeps the speed
+    EXPECT_FLOAT_EQ(anim().speed(), 0.8f + 0.4f * v);  // idle keeps the speed
 }
 
 TEST_F(EntityTest, RunAndIdleUseTheCarryingVariantsWhileCarrying) {

@@ -66,15 +66,21 @@ TEST_F(AnimationControllerTest, HistoryKeepsOnlyTheLatestRequestsOldestFirst) {
 }
 
 TEST_F(AnimationControllerTest, StateTimeRunsAtThePlaybackSpeedAndRestartsOnEntry) {
-    anim->speed = 1.5f;
+    anim->SetSpeed(1.5f);
     context.RunFrames(10);
     const float dt = context.time().deltaTime;
     EXPECT_NEAR(anim->stateTime(), 10 * dt * 1.5f, 1e-5f);
     anim->SetTrigger("Jog");
     EXPECT_FLOAT_EQ(anim->stateTime(), 0.0f);
-    anim->speed = 0.0f;
+    anim->SetSpeed(0.0f);
     context.RunFrames(3);
     EXPECT_FLOAT_EQ(anim->stateTime(), 0.0f);
+    // Each stretch counts at the speed it was played at.
+    anim->SetSpeed(2.0f);
+    context.RunFrames(4);
+    anim->SetSpeed(0.5f);
+    context.RunFrames(2);
+    EXPECT_NEAR(anim->stateTime(), 4 * dt * 2.0f + 2 * dt * 0.5f, 1e-5f);
 }
 
 }  // namespace

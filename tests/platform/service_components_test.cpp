@@ -60,7 +60,7 @@ TEST(ServiceComponents, InstancesCopyEveryAuthoredField) {
     fx->playOnAwake = false;
     auto* anim = body->AddComponent<AnimationController>();
     anim->defaultState = "CarryIdle";
-    anim->speed = 1.75f;
+    anim->SetSpeed(1.75f);
     auto* voice = body->AddComponent<AudioSource>();
     voice->clip = "cheer";
     voice->volume = 0.4f;
@@ -92,7 +92,7 @@ TEST(ServiceComponents, InstancesCopyEveryAuthoredField) {
     EXPECT_FALSE(f->isPlaying()) << "no play on creation when not asked";
     const auto* a = copyBody->GetComponent<AnimationController>();
     EXPECT_EQ(a->currentState(), "CarryIdle") << "starts in its authored default state";
-    EXPECT_EQ(a->speed, anim->speed);
+    EXPECT_EQ(a->speed(), anim->speed());
     const auto* v = copyBody->GetComponent<AudioSource>();
     EXPECT_EQ(v->clip, voice->clip);
     EXPECT_EQ(v->volume, voice->volume);
