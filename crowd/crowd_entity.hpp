@@ -35,20 +35,23 @@ public:
     // Moves the member: through its rigid body when it has one, else its transform.
     void MoveTo(const Vec3& position);
 
+    // What a leader's steering reads of every member every frame, first.
+    bool running = false;
+    bool carrying = false;
+
+private:
+    Ref<RigidBody> rb_;  // looked up at creation
+
+public:
     Ref<Transform> visual;
     Ref<Renderer> render;
     Ref<CrowdLeader> leader;  // set when the leader applies the queued join; never cleared
     Ref<AnimationController> animCtrl;
     Vec2 animSpeedLimits{1.0f, 1.0f};
-    bool running = false;
     float gracePeriod = 0.0f;
-    bool carrying = false;
     bool payWall = false;  // held in a purchase dome: not claimed in passing, joins silently
     Vec3 squashScale{2.0f, 0.5f, 2.0f};
     Vec3 stretchScale{0.5f, 2.0f, 0.5f};
-
-private:
-    Ref<RigidBody> rb_;  // looked up at creation
 };
 
 }  // namespace lr

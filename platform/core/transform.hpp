@@ -67,12 +67,13 @@ private:
     void Touch();
     void DetachFromParent();
 
+    // What poses and change checks read, together; the child list last.
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    std::vector<Transform*> children_;
     // Versions come from one count for every transform of the run, so a chain's newest version
     // can only repeat when nothing on it changed.
     static inline uint64_t changes_ = 0;

@@ -51,6 +51,13 @@ public:
     float angularDrag = 0.05f;  // angular damping per second
 
 private:
+    // Read with the settings above by every physics step: kept beside them, in one cache line.
+    bool velocityDirty_ = false;
+    bool angularVelocityDirty_ = false;
+    bool pending_ = false;         // a force, impulse, torque or velocity waits for the next step
+    bool motionVelocity_ = false;  // the world measures the velocity from the last step's motion
+    int32_t worldSlot_ = -1;
+
     friend class PhysicsWorld;
     // Keeps the measured velocity before it is overwritten.
     void SettleMotion();
@@ -63,11 +70,6 @@ private:
     Vec3 pendingVelocityChange_{};  // velocity units
     Vec3 pendingTorque_{};
     Vec3 pendingAngularImpulse_{};
-    bool velocityDirty_ = false;
-    bool angularVelocityDirty_ = false;
-    bool pending_ = false;         // a force, impulse, torque or velocity waits for the next step
-    bool motionVelocity_ = false;  // the world measures the velocity from the last step's motion
-    int32_t worldSlot_ = -1;
 };
 
 }  // namespace lr
