@@ -175,25 +175,32 @@ double MeanFrameSecondsFresh(int figures) {
     return seconds;
 }
 
-// Twice the figures should cost at most 2.2 times as much a frame.
+// Twice the figures should cost at most 2.2 times as much a frame. The machine may be shared:
+// other work on it slows a run down by a different amount each time, never speeds it up, so each
+// count is measured in several rounds, taken in turn, and its least disturbed round is the one
+// compared.
+constexpr int kGrowthRounds = 5;
+
 void BM_FigureGrowth(benchmark::State& state) {
-    double half = 0.0;
-    double base = 0.0;
-    double twice = 0.0;
+    constexpr int kCounts[] = {2000, 4000, 8000};
+    double best[3] = {0.0, 0.0, 0.0};
     for (auto _ : state) {
-        half = MeanFrameSecondsFresh(2000);
-        base = MeanFrameSecondsFresh(4000);
-        twice = MeanFrameSecondsFresh(8000);
+        for (int round = 0; round < kGrowthRounds; ++round) {
+            for (size_t i = 0; i < 3; ++i) {
+                const double seconds = MeanFrameSecondsFresh(kCounts[i]);
+                if (seconds <= 0.0) {
+                    state.SkipWithError("a measuring child process failed");
+                    return;
+                }
+                best[i] = round == 0 ? seconds : std::min(best[i], seconds);
+            }
+        }
     }
-    if (half <= 0.0 || base <= 0.0 || twice <= 0.0) {
-        state.SkipWithError("a measuring child process failed");
-        return;
-    }
-    state.counters["ms_2000"] = half * 1e3;
-    state.counters["ms_4000"] = base * 1e3;
-    state.counters["ms_8000"] = twice * 1e3;
-    state.counters["ratio_4000_2000"] = base / half;
-    state.counters["ratio_8000_4000"] = twice / base;
+    state.counters["ms_2000"] = best[0] * 1e3;
+    state.counters["ms_4000"] = best[1] * 1e3;
+    state.counters["ms_8000"] = best[2] * 1e3;
+    state.counters["ratio_4000_2000"] = best[1] / best[0];
+    state.counters["ratio_8000_4000"] = best[2] / best[1];
 }
 BENCHMARK(BM_FigureGrowth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
