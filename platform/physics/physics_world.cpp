@@ -30,12 +30,19 @@ bool WantsWorld(const ColliderRecord& r) {
     return r.body != nullptr && r.body->IsAlive() && r.body->gameObject().activeInHierarchy();
 }
 
+// The Bullet object's pose, as SetPose last built it.
+btTransform PoseOf(const ColliderRecord& r) {
+    return btTransform(ToBt(r.rotation), ToBt(r.origin));
+}
+
 void SetPose(ColliderRecord& r, const Transform& t, bool fresh) {
     const Quat rotation = t.rotation();
-    const btTransform pose(ToBt(rotation), ToBt(t.TransformPoint(r.center)));
+    const Vec3 origin = t.TransformPoint(r.center);
+    const btTransform pose(ToBt(rotation), ToBt(origin));
     if (btRigidBody* rb = r.rigid(); rb != nullptr && (r.dynamic || fresh)) {
         rb->setCenterOfMassTransform(pose);  // a teleport: no sweep, velocity kept
         rb->setInterpolationWorldTransform(pose);
+        r.motionTo = pose;
     } else {
         // Kinematic bodies keep their previous pose as the start of the next step's sweep.
         r.object->setWorldTransform(pose);
@@ -44,6 +51,7 @@ void SetPose(ColliderRecord& r, const Transform& t, bool fresh) {
     r.hierarchyVersion = t.hierarchyVersion();
     r.position = t.position();
     r.rotation = rotation;
+    r.origin = origin;
     r.poseKnown = true;
     r.boundsFresh = false;
     r.posedSinceStep = true;
@@ -355,10 +363,17 @@ void PhysicsWorld::MotionVelocity(const RigidBody& body, Vec3& linear, Vec3& ang
     }
     btVector3 lin;
     btVector3 ang;
-    btTransformUtil::calculateVelocity(r->motionFrom, rb->getInterpolationWorldTransform(), r->motionStep,
-                                       lin, ang);
+    btTransformUtil::calculateVelocity(r->motionFrom,
+                                       r->quiet ? r->motionTo : rb->getInterpolationWorldTransform(),
+                                       r->motionStep, lin, ang);
     linear = FromBt(lin);
     angular = FromBt(ang);
+}
+
+void PhysicsWorld::MotionSettled(const RigidBody& body) {
+    if (ColliderRecord* r = impl_->Live(body.worldSlot_); r != nullptr && r->body == &body) {
+        r->standingStill = false;  // the next step measures its motion again
+    }
 }
 
 void PhysicsWorld::SettleVelocity(RigidBody& body) const {
@@ -492,12 +507,13 @@ void PhysicsWorld::WriteBack(ColliderRecord& r, float dt) {
     }
     if (r.quiet) {
         // The stepped world turns a kinematic body's motion into its velocity every step; here the
-        // two poses are kept and the velocity is worked out the same way only when asked for. A
-        // body that stood still over the last two steps already holds its poses.
-        r.body->motionVelocity_ = true;
+        // two poses are kept in the record and the velocity is worked out the same way only when
+        // asked for. A body that stood still over the last two steps already holds its poses, and
+        // still measures its velocity (a velocity set by hand makes it take this turn again).
         if (r.posedSinceStep || !r.standingStill || r.motionStep != dt) {
-            r.motionFrom = rb->getInterpolationWorldTransform();
-            rb->setInterpolationWorldTransform(rb->getWorldTransform());
+            r.body->motionVelocity_ = true;
+            r.motionFrom = r.motionTo;
+            r.motionTo = PoseOf(r);
             r.motionStep = dt;
             r.standingStill = !r.posedSinceStep;
             r.posedSinceStep = false;

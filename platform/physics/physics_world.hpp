@@ -75,6 +75,9 @@ public:
     // The velocity a kinematic body's last step of motion gave it, for a body in the world whose
     // velocity is measured on request.
     void MotionVelocity(const RigidBody& body, Vec3& linear, Vec3& angular) const;
+    // The body's velocity was taken over by hand: the world measures its motion again from the
+    // next step.
+    void MotionSettled(const RigidBody& body);
 
     struct Impl;
 

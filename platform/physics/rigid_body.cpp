@@ -102,7 +102,9 @@ Vec3 RigidBody::angularVelocity() const {
 
 void RigidBody::SettleMotion() {
     if (motionVelocity_ && worldSlot_ >= 0) {
-        PhysicsWorld::Of(context()).MotionVelocity(*this, velocity_, angularVelocity_);
+        PhysicsWorld& world = PhysicsWorld::Of(context());
+        world.MotionVelocity(*this, velocity_, angularVelocity_);
+        world.MotionSettled(*this);
     }
     motionVelocity_ = false;
 }

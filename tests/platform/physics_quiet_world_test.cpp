@@ -85,6 +85,13 @@ TEST(PhysicsQuietWorld, KinematicBodyThatCannotPairStillMeasuresItsVelocity) {
     EXPECT_NEAR(rb->velocity().Length(), 0.0f, 1e-4f);
     rb->SetVelocity({1, 2, 3});
     EXPECT_EQ(rb->velocity(), (Vec3{1, 2, 3}));
+    // The next step measures its motion again: it still stands.
+    s.Steps(1);
+    EXPECT_NEAR(rb->velocity().Length(), 0.0f, 1e-4f);
+    // A move that lands on the pose it left from measures nothing.
+    rb->MovePosition(member->transform().position());
+    s.Steps(1);
+    EXPECT_NEAR(rb->velocity().Length(), 0.0f, 1e-4f);
 }
 
 TEST(PhysicsQuietWorld, ColliderThatCanPairAgainMeetsItsTriggers) {

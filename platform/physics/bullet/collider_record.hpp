@@ -24,7 +24,7 @@ class Transform;
 // record and a quiet collider's move read, the fourth the quiet tree's bounds, the rest what only
 // changes and queries need. A step walks thousands of records, so every line it need not touch
 // is one less miss per figure.
-struct ColliderRecord {
+struct alignas(64) ColliderRecord {
     // Line 0: who the record stands for and the Bullet object.
     Collider* collider = nullptr;  // nullptr for a body that has no collider of its own
     RigidBody* body = nullptr;     // the body whose shape this collider is, if any
@@ -51,7 +51,7 @@ struct ColliderRecord {
     bool quiet = false;
     bool movePending = false;    // moved since Bullet last had its pose (quiet world only)
     bool posedSinceStep = true;  // handed a pose since the last step
-    bool standingStill = false;  // motionFrom, the last step's pose and the pose now are one
+    bool standingStill = false;  // motionFrom, motionTo and the pose now are one
     // The broad phase holds this object's bounds as refitted at its current pose (since it last
     // moved), so the step need not compute a kinematic body's bounds again.
     bool boundsFresh = false;
@@ -68,7 +68,7 @@ struct ColliderRecord {
     uint64_t hierarchyVersion = 0;  // of the transform's parent chain, when the pose was last taken
     Vec3 position{};                // world pose of the object when last synced
     Quat rotation{};
-    Vec3 scale{1.0f, 1.0f, 1.0f};
+    Vec3 origin{};  // where the shape's centre was put with that pose: the Bullet object's origin
     uint32_t queryStamp = 0;
 
     // The shape's bounds at the identity pose are centre -/+ localExtent; see BoundsRule.
@@ -78,7 +78,11 @@ struct ColliderRecord {
     btVector3 heldMin{0, 0, 0};
     btVector3 heldMax{0, 0, 0};
 
+    // A quiet kinematic body's last measured motion: its pose at the step before last and at the
+    // last step. The stepped world keeps the latter in the body itself.
     btTransform motionFrom = btTransform::getIdentity();
+    btTransform motionTo = btTransform::getIdentity();
+    Vec3 scale{1.0f, 1.0f, 1.0f};
     uint64_t order = 0;  // when it joined the world: the documented order of sphere overlaps
     std::unique_ptr<btCollisionShape> shape;
 

@@ -77,8 +77,7 @@ int32_t PhysicsWorld::Impl::NewRecord() {
         slot = freeSlots.back();
         freeSlots.pop_back();
     } else {
-        slot = static_cast<int32_t>(records.size());
-        records.push_back(std::make_unique<ColliderRecord>());
+        slot = records.Grow();
     }
     ColliderRecord& r = Record(slot);
     r = ColliderRecord{};
@@ -155,6 +154,11 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
     if (r.quiet) {
         quietWorld.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter,
                                       btBroadphaseProxy::AllFilter);
+        if (const btRigidBody* rb = r.rigid()) {
+            // The record keeps the body's motion while it is here (see ColliderRecord::motionTo).
+            r.motionTo = rb->getInterpolationWorldTransform();
+            r.standingStill = false;
+        }
     } else if (btRigidBody* rb = r.rigid()) {
         world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         // Bodies never sleep: a resting body inside a trigger volume still counts as inside it.
@@ -178,6 +182,9 @@ void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
     }
     if (r.quiet) {
         quietWorld.removeCollisionObject(r.object.get());
+        if (btRigidBody* rb = r.rigid()) {
+            rb->setInterpolationWorldTransform(r.motionTo);  // the stepped world reads it there
+        }
     } else if (btRigidBody* rb = r.rigid()) {
         world.removeRigidBody(rb);
     } else {

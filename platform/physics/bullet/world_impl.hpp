@@ -10,6 +10,7 @@
 #include "platform/core/layer_bits.hpp"
 #include "platform/physics/bullet/collider_record.hpp"
 #include "platform/physics/bullet/game_dynamics_world.hpp"
+#include "platform/physics/bullet/record_pool.hpp"
 #include "platform/physics/bullet/trigger_pairs.hpp"
 #include "platform/physics/physics_world.hpp"
 
@@ -52,12 +53,12 @@ struct PhysicsWorld::Impl {
     explicit Impl(const LayerTable& layers);
     ~Impl();
 
-    ColliderRecord& Record(int32_t slot) { return *records[static_cast<size_t>(slot)]; }
+    ColliderRecord& Record(int32_t slot) { return records[static_cast<size_t>(slot)]; }
     ColliderRecord* Live(int32_t slot) {
         if (slot < 0 || static_cast<size_t>(slot) >= records.size()) {
             return nullptr;
         }
-        ColliderRecord* r = records[static_cast<size_t>(slot)].get();
+        ColliderRecord* r = &records[static_cast<size_t>(slot)];
         return r->slot >= 0 ? r : nullptr;
     }
     int32_t NewRecord();
@@ -90,7 +91,7 @@ struct PhysicsWorld::Impl {
     btCollisionWorld quietWorld;
     PairFilter filter;
 
-    std::vector<std::unique_ptr<ColliderRecord>> records;  // by slot; freed records have slot -1
+    RecordPool records;  // by slot; freed records have slot -1
     std::vector<int32_t> freeSlots;
     std::vector<int32_t> live;  // slots in use
     uint64_t nextOrder = 1;
