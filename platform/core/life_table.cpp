@@ -37,10 +37,6 @@ void LifeTable::Release(const LifeSlot slot) {
     }
 }
 
-size_t LifeTable::SlotCount() {
-    return storage().generations.size();
-}
-
 size_t LifeTable::FreeCount() {
     return storage().free.size();
 }

@@ -31,7 +31,7 @@ public:
     static uint32_t NextGeneration(uint32_t generation) {
         return generation == UINT32_MAX ? 0 : generation + 1;
     }
-    static size_t SlotCount();
+    // Slots waiting for reuse.
     static size_t FreeCount();
 
 private:
