@@ -67,7 +67,7 @@ void Context::RunRoutines() {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RunningRoutine& r = routines_[i];
-        if (r.owner.expired()) {
+        if (!r.owner.alive()) {
             continue;
         }
         // Poll may start new routines; take the routine out while it runs.
@@ -75,7 +75,7 @@ void Context::RunRoutines() {
         running.Poll(time_.realtime, time_.frameCount);
         routines_[i].routine = std::move(running);
     }
-    std::erase_if(routines_, [](const RunningRoutine& r) { return r.owner.expired() || r.routine.Done(); });
+    std::erase_if(routines_, [](const RunningRoutine& r) { return !r.owner.alive() || r.routine.Done(); });
 }
 
 void Context::LoadScene(size_t index) {

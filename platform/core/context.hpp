@@ -131,7 +131,7 @@ private:
     // A deque keeps a running hook in place when a service created inside it adds its own.
     std::deque<std::pair<FramePhase, std::function<void()>>> hooks_;
     struct RunningRoutine {
-        std::weak_ptr<char> owner;
+        Object::Life owner;
         Routine routine;
     };
     std::vector<RunningRoutine> routines_;

@@ -37,7 +37,7 @@ void GameEvent::Clear() {
     // mark them dead instead and let the invocation drop them.
     for (Listener& l : listeners_) {
         l.owned = true;
-        l.owner.reset();
+        l.owner = {};
     }
 }
 

@@ -3,7 +3,6 @@
 // A listener whose owner has been destroyed is skipped (and dropped once no invocation runs).
 #include <deque>
 #include <functional>
-#include <memory>
 
 #include "platform/core/object.hpp"
 
@@ -22,10 +21,10 @@ public:
 
 private:
     struct Listener {
-        std::weak_ptr<char> owner;
+        Object::Life owner;
         bool owned = false;
         std::function<void()> fn;
-        bool Alive() const { return !owned || !owner.expired(); }
+        bool Alive() const { return !owned || owner.alive(); }
     };
     // A deque keeps each listener in place while later ones are added during an invocation.
     std::deque<Listener> listeners_;

@@ -1,27 +1,37 @@
 #pragma once
 // Base of everything that lives in a scene, and the references that go empty when it dies.
-#include <memory>
+#include <cstddef>
 #include <type_traits>
+
+#include "platform/core/life_table.hpp"
 
 namespace lr {
 
 class Object {
 public:
-    Object() : life_(std::make_shared<char>(0)) {}
+    using Life = LifeSlot;
+
+    Object() : life_(LifeTable::Acquire()) {}
     // A copy is a new object: it never shares the identity of its source.
-    Object(const Object&) : life_(std::make_shared<char>(0)) {}
+    Object(const Object&) : Object() {}
     Object& operator=(const Object&) { return *this; }
-    virtual ~Object() = default;
+    virtual ~Object() { Expire(); }
 
     // False once the object has been destroyed; every Ref to it is empty from then on.
-    bool IsAlive() const { return life_ != nullptr; }
-    const std::shared_ptr<char>& LifeToken() const { return life_; }
+    bool IsAlive() const { return life_.generation != 0; }
+    // What a listener or routine keeps to stop when this object dies; never alive once it has.
+    Life LifeToken() const { return life_; }
 
 protected:
-    void Expire() { life_.reset(); }
+    void Expire() {
+        if (life_.generation != 0) {
+            LifeTable::Release(life_);
+            life_ = {};
+        }
+    }
 
 private:
-    std::shared_ptr<char> life_;
+    Life life_;
 };
 
 // A non-owning reference to a scene object or component. Empty when the target is destroyed,
@@ -31,24 +41,25 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-    Ref(T* p) : ptr_(p) {   // NOLINT(google-explicit-constructor)
+    Ref(T* p) {             // NOLINT(google-explicit-constructor)
         if (p != nullptr) {
-            life_ = static_cast<const Object*>(p)->LifeToken();
-            if (life_.expired()) {
-                ptr_ = nullptr;
+            const Object::Life life = static_cast<const Object*>(p)->LifeToken();
+            if (life.generation != 0) {
+                ptr_ = p;
+                life_ = life;
             }
         }
     }
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT(google-explicit-constructor)
 
-    T* Get() const { return ptr_ != nullptr && !life_.expired() ? ptr_ : nullptr; }
+    T* Get() const { return ptr_ != nullptr && LifeTable::Holds(life_) ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() {
         ptr_ = nullptr;
-        life_.reset();
+        life_ = {};
     }
 
     // Identity comparison: two refs are equal when they point at the same live object (or both are empty).
@@ -57,7 +68,7 @@ public:
 
 private:
     T* ptr_ = nullptr;
-    std::weak_ptr<char> life_;
+    Object::Life life_;
 };
 
 }  // namespace lr
