@@ -39,8 +39,12 @@ public:
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const ColliderRecord* r = RecordOf(object);
-        if (!Queryable(r, mask_, triggers_) || ShapeContains(*r, origin_) || ShapeContains(*r, start_)) {
+        ColliderRecord* r = RecordOf(object);
+        if (!Queryable(r, mask_, triggers_)) {
+            return false;
+        }
+        HandPoseToBullet(*r);
+        if (ShapeContains(*r, origin_) || ShapeContains(*r, start_)) {
             return false;
         }
         btScalar fraction = 1;
@@ -121,8 +125,12 @@ public:
 
     bool process(const btBroadphaseProxy* proxy) override {
         ColliderRecord* r = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (Queryable(r, mask_, triggers_) && r->queryStamp != stamp_ && r->object != nullptr &&
-            r->shape != nullptr && !r->placeholder && SphereTouches(*r, centre_, radius_)) {
+        if (!Queryable(r, mask_, triggers_) || r->queryStamp == stamp_ || r->object == nullptr ||
+            r->shape == nullptr || r->placeholder) {
+            return true;
+        }
+        HandPoseToBullet(*r);
+        if (SphereTouches(*r, centre_, radius_)) {
             r->queryStamp = stamp_;
             out_.push_back(r->collider);
         }

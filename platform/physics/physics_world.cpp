@@ -30,12 +30,9 @@ bool WantsWorld(const ColliderRecord& r) {
     return r.body != nullptr && r.body->IsAlive() && r.body->gameObject().activeInHierarchy();
 }
 
-// The Bullet object's pose, as SetPose last built it.
-btTransform PoseOf(const ColliderRecord& r) {
-    return btTransform(ToBt(r.rotation), ToBt(r.origin));
-}
-
-void SetPose(ColliderRecord& r, const Transform& t, bool fresh) {
+// Takes the transform's pose into the record and, unless `deferred` lets a quiet collider's
+// Bullet object wait for it (see HandPoseToBullet), into Bullet.
+void SetPose(ColliderRecord& r, const Transform& t, bool fresh, bool deferred = false) {
     const Quat rotation = t.rotation();
     const Vec3 origin = t.TransformPoint(r.center);
     const btTransform pose(ToBt(rotation), ToBt(origin));
@@ -43,9 +40,13 @@ void SetPose(ColliderRecord& r, const Transform& t, bool fresh) {
         rb->setCenterOfMassTransform(pose);  // a teleport: no sweep, velocity kept
         rb->setInterpolationWorldTransform(pose);
         r.motionTo = pose;
+        r.bulletPoseBehind = false;
+    } else if (deferred && r.quiet) {
+        r.bulletPoseBehind = true;
     } else {
         // Kinematic bodies keep their previous pose as the start of the next step's sweep.
         r.object->setWorldTransform(pose);
+        r.bulletPoseBehind = false;
     }
     r.transformVersion = t.version();
     r.hierarchyVersion = t.hierarchyVersion();
@@ -431,7 +432,7 @@ void PhysicsWorld::BodyMoved(RigidBody& body) {
 void PhysicsWorld::RefitQuiet(ColliderRecord& r) {
     btVector3 lo;
     btVector3 hi;
-    ShapeBounds(r, r.object->getWorldTransform(), lo, hi);
+    ShapeBounds(r, PoseOf(r), lo, hi);  // the record's pose: Bullet's may not have it yet
     if (!r.heldKnown) {
         const auto* proxy = static_cast<const btDbvtProxy*>(r.object->getBroadphaseHandle());
         if (proxy == nullptr) {
@@ -460,7 +461,7 @@ void PhysicsWorld::ApplyPendingMoves() {
         }
         r->movePending = false;
         if (r->inWorld && r->object != nullptr) {
-            SetPose(*r, *r->transform, false);
+            SetPose(*r, *r->transform, false, true);
             if (r->quiet) {
                 RefitQuiet(*r);
             } else {

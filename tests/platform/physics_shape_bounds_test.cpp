@@ -87,11 +87,38 @@ TEST(PhysicsShapeBounds, QuietColliderIsFoundWhereverItWasMovedOrPutLast) {
     rb->MovePosition({1.05f, 0, 0});
     EXPECT_TRUE(foundAt({1.05f, 0, 0}));
     EXPECT_FALSE(foundAt({30, 0, 0}));
+    // A ray meets it where it was moved, before any step.
+    rb->MovePosition({2.0f, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(s.world.Raycast({2.0f, 5, 0}, {0, -1, 0}, kUnlimited, LayerBits::All(), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    rb->MovePosition({1.05f, 0, 0});
     // A bigger shape no longer fits the bounds held for the small one.
     member->GetComponent<SphereCollider>()->radius = 3.0f;
     s.Steps(1);
     rb->MovePosition({1.1f, 0, 0});
     EXPECT_TRUE(foundAt({3.9f, 0, 0}));
+}
+
+TEST(PhysicsShapeBounds, ColliderLeavingTheQuietWorldTakesItsLastMoveAlong) {
+    PhysicsScene s;
+    LayerTable& layers = s.context.layers();
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        layers.SetCollides(kMembers, layer, false);
+    }
+    GameObject* member = s.Sphere("Member", {0, 0, 0}, 0.5f, BodyKind::Kinematic);
+    member->GetComponent<RigidBody>()->useGravity = false;
+    member->SetLayer(kMembers);
+    s.Steps(1);
+    // Moved while nothing could pair with it, then put on a layer that pairs: the stepped world
+    // must have the move, though no query looked at it in between.
+    member->GetComponent<RigidBody>()->MovePosition({6, 0, 0});
+    s.Steps(1);
+    member->SetLayer(0);
+    s.Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(s.world.Raycast({6, 5, 0}, {0, -1, 0}, kUnlimited, LayerBits::All(), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ struct alignas(64) ColliderRecord {
     // moved), so the step need not compute a kinematic body's bounds again.
     bool boundsFresh = false;
     bool heldKnown = false;  // heldMin and heldMax are the quiet tree's bounds for this collider
+    // A quiet collider's move is kept in the record (rotation, origin) and handed to its Bullet
+    // object only when a query tests it exactly or it leaves the quiet world (HandPoseToBullet).
+    bool bulletPoseBehind = false;
     BoundsRule boundsRule = BoundsRule::AskShape;
     float mass = 0.0f;
     float drag = -1.0f;
@@ -99,10 +102,6 @@ struct alignas(64) ColliderRecord {
     btRigidBody* rigid() const { return rigidObject; }
 };
 
-inline ColliderRecord* RecordOf(const btCollisionObject* object) {
-    return object != nullptr ? static_cast<ColliderRecord*>(object->getUserPointer()) : nullptr;
-}
-
 inline btVector3 ToBt(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
@@ -115,6 +114,24 @@ inline btQuaternion ToBt(const Quat& q) {
 inline Quat FromBt(const btQuaternion& q) {
     return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
             static_cast<float>(q.w())};
+}
+
+// The Bullet object's pose as the world last set it: built from the record's rotation and
+// origin, the same bits every time.
+inline btTransform PoseOf(const ColliderRecord& r) {
+    return btTransform(ToBt(r.rotation), ToBt(r.origin));
+}
+
+// Brings the Bullet object's pose up to the record's before anything reads it there.
+inline void HandPoseToBullet(ColliderRecord& r) {
+    if (r.bulletPoseBehind) {
+        r.object->setWorldTransform(PoseOf(r));
+        r.bulletPoseBehind = false;
+    }
+}
+
+inline ColliderRecord* RecordOf(const btCollisionObject* object) {
+    return object != nullptr ? static_cast<ColliderRecord*>(object->getUserPointer()) : nullptr;
 }
 
 }  // namespace lr

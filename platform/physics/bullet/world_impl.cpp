@@ -181,6 +181,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
         --recordsOnLayer[static_cast<size_t>(r.layer)];
     }
     if (r.quiet) {
+        HandPoseToBullet(r);
         quietWorld.removeCollisionObject(r.object.get());
         if (btRigidBody* rb = r.rigid()) {
             rb->setInterpolationWorldTransform(r.motionTo);  // the stepped world reads it there
