@@ -31,8 +31,8 @@ bool WantsWorld(const ColliderRecord& r) {
 }
 
 // Takes the transform's pose into the record and, unless `deferred` lets a quiet collider's
-// Bullet object wait for it (see HandPoseToBullet), into Bullet.
-void SetPose(ColliderRecord& r, const Transform& t, bool fresh, bool deferred = false) {
+// Bullet object wait for it (see HandPoseToBullet), into Bullet. Returns the Bullet pose.
+btTransform SetPose(ColliderRecord& r, const Transform& t, bool fresh, bool deferred = false) {
     const Quat rotation = t.rotation();
     const Vec3 origin = t.TransformPoint(r.center);
     const btTransform pose(ToBt(rotation), ToBt(origin));
@@ -56,6 +56,33 @@ void SetPose(ColliderRecord& r, const Transform& t, bool fresh, bool deferred = 
     r.poseKnown = true;
     r.boundsFresh = false;
     r.posedSinceStep = true;
+    return pose;
+}
+
+// The quiet world's bounds only steer queries to candidates, so they need no contact margin, and a
+// collider still inside the stretched bounds its tree holds for it need not be handed over.
+void RefitQuiet(btDbvtBroadphase& tree, btDispatcher& dispatcher, ColliderRecord& r,
+                const btTransform& pose) {
+    btVector3 lo;
+    btVector3 hi;
+    ShapeBounds(r, pose, lo, hi);
+    if (!r.heldKnown) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(r.object->getBroadphaseHandle());
+        if (proxy == nullptr) {
+            return;
+        }
+        r.heldMin = proxy->leaf->volume.Mins();
+        r.heldMax = proxy->leaf->volume.Maxs();
+        r.heldKnown = true;
+    }
+    if (r.heldMin.x() <= lo.x() && r.heldMin.y() <= lo.y() && r.heldMin.z() <= lo.z() &&
+        hi.x() <= r.heldMax.x() && hi.y() <= r.heldMax.y() && hi.z() <= r.heldMax.z()) {
+        return;
+    }
+    auto* proxy = static_cast<btDbvtProxy*>(r.object->getBroadphaseHandle());
+    tree.setAabb(proxy, lo, hi, &dispatcher);
+    r.heldMin = proxy->leaf->volume.Mins();
+    r.heldMax = proxy->leaf->volume.Maxs();
 }
 
 }  // namespace
@@ -427,31 +454,6 @@ void PhysicsWorld::BodyMoved(RigidBody& body) {
     }
 }
 
-// The quiet world's bounds only steer queries to candidates, so they need no contact margin, and a
-// collider still inside the stretched bounds its tree holds for it need not be handed over.
-void PhysicsWorld::RefitQuiet(ColliderRecord& r) {
-    btVector3 lo;
-    btVector3 hi;
-    ShapeBounds(r, PoseOf(r), lo, hi);  // the record's pose: Bullet's may not have it yet
-    if (!r.heldKnown) {
-        const auto* proxy = static_cast<const btDbvtProxy*>(r.object->getBroadphaseHandle());
-        if (proxy == nullptr) {
-            return;
-        }
-        r.heldMin = proxy->leaf->volume.Mins();
-        r.heldMax = proxy->leaf->volume.Maxs();
-        r.heldKnown = true;
-    }
-    if (r.heldMin.x() <= lo.x() && r.heldMin.y() <= lo.y() && r.heldMin.z() <= lo.z() &&
-        hi.x() <= r.heldMax.x() && hi.y() <= r.heldMax.y() && hi.z() <= r.heldMax.z()) {
-        return;
-    }
-    auto* proxy = static_cast<btDbvtProxy*>(r.object->getBroadphaseHandle());
-    impl_->quietBroadphase.setAabb(proxy, lo, hi, &impl_->dispatcher);
-    r.heldMin = proxy->leaf->volume.Mins();
-    r.heldMax = proxy->leaf->volume.Maxs();
-}
-
 void PhysicsWorld::ApplyPendingMoves() {
     Impl& w = *impl_;
     for (const int32_t slot : w.pendingMoves) {
@@ -461,9 +463,9 @@ void PhysicsWorld::ApplyPendingMoves() {
         }
         r->movePending = false;
         if (r->inWorld && r->object != nullptr) {
-            SetPose(*r, *r->transform, false, true);
+            const btTransform pose = SetPose(*r, *r->transform, false, true);
             if (r->quiet) {
-                RefitQuiet(*r);
+                RefitQuiet(w.quietBroadphase, w.dispatcher, *r, pose);
             } else {
                 w.world.updateSingleAabb(r->object.get());
             }

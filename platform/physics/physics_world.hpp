@@ -83,7 +83,6 @@ public:
 
 private:
     bool InSync(const ColliderRecord& record) const;
-    void RefitQuiet(ColliderRecord& record);
     void Sync(ColliderRecord& record);
     void RefilterOnMatrixChange();
     void SyncSlot(int32_t slot);
