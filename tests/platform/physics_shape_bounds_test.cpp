@@ -55,15 +55,20 @@ TEST(PhysicsShapeBounds, MatchTheShapesOwnBoundsBitForBitAtAnyPose) {
 
 constexpr int kMembers = 20;  // collides with nothing in use: its colliders sit in the quiet world
 
-TEST(PhysicsShapeBounds, QuietColliderIsFoundWhereverItWasMovedOrPutLast) {
-    PhysicsScene s;
-    LayerTable& layers = s.context.layers();
+// A kinematic ball at the origin on a layer that collides with nothing.
+GameObject* QuietMember(PhysicsScene& s) {
     for (int layer = 0; layer < kLayerCount; ++layer) {
-        layers.SetCollides(kMembers, layer, false);
+        s.context.layers().SetCollides(kMembers, layer, false);
     }
     GameObject* member = s.Sphere("Member", {0, 0, 0}, 0.5f, BodyKind::Kinematic);
     member->GetComponent<RigidBody>()->useGravity = false;
     member->SetLayer(kMembers);
+    return member;
+}
+
+TEST(PhysicsShapeBounds, QuietColliderIsFoundWhereverItWasMovedOrPutLast) {
+    PhysicsScene s;
+    GameObject* member = QuietMember(s);
     auto* rb = member->GetComponent<RigidBody>();
     s.Steps(1);
 
@@ -102,13 +107,7 @@ TEST(PhysicsShapeBounds, QuietColliderIsFoundWhereverItWasMovedOrPutLast) {
 
 TEST(PhysicsShapeBounds, ColliderLeavingTheQuietWorldTakesItsLastMoveAlong) {
     PhysicsScene s;
-    LayerTable& layers = s.context.layers();
-    for (int layer = 0; layer < kLayerCount; ++layer) {
-        layers.SetCollides(kMembers, layer, false);
-    }
-    GameObject* member = s.Sphere("Member", {0, 0, 0}, 0.5f, BodyKind::Kinematic);
-    member->GetComponent<RigidBody>()->useGravity = false;
-    member->SetLayer(kMembers);
+    GameObject* member = QuietMember(s);
     s.Steps(1);
     // Moved while nothing could pair with it, then put on a layer that pairs: the stepped world
     // must have the move, though no query looked at it in between.
