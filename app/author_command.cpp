@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/authored_set.hpp"
 #include "app/commands.hpp"
 #include "platform/core/context.hpp"
 #include "platform/level/authoring.hpp"
-#include "platform/level/field_edit.hpp"
 #include "platform/level/level_file.hpp"
 #include "support/game_components.hpp"
 
@@ -86,14 +86,12 @@ bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, std::stri
         error = "lootrun author: set takes COMPONENT.FIELD VALUE";
         return false;
     }
-    const std::string& target = o.field;
-    const size_t dot = target.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size()) {
-        error = fmt::format("lootrun author: \"{}\" is not COMPONENT.FIELD", target);
+    std::string type;
+    std::string field;
+    if (!SplitComponentField(o.field, type, field)) {
+        error = fmt::format("lootrun author: \"{}\" is not COMPONENT.FIELD", o.field);
         return false;
     }
-    const std::string type = target.substr(0, dot);
-    const std::string field = target.substr(dot + 1);
     Component* component = nullptr;
     for (const auto& c : obj.components()) {
         if (c->IsAlive() && type == c->TypeName()) {
@@ -105,15 +103,9 @@ bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, std::stri
         error = fmt::format("{}: \"{}\" has no component {}", o.level, o.object, type);
         return false;
     }
-    if (!SetAuthoredField(context, *component, field, o.value, error)) {
+    if (!SetFieldAndRegenerate(context, *component, field, o.value, error)) {
         error = fmt::format("{}: \"{}\": {}", o.level, o.object, error);
         return false;
-    }
-    for (const std::string& name : AuthoringRegistry::Global().RerunsFor(type, field)) {
-        const AuthoringCommand* command = AuthoringRegistry::Global().Find(type, name);
-        if (command != nullptr && !RunCommand(context, *component, *command, o, error)) {
-            return false;
-        }
     }
     return true;
 }

@@ -54,12 +54,15 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         error = buildFile + ": the scene list needs the launcher scene and the game scene";
         return false;
     }
+    if (!gameSceneText_.empty()) {
+        source->SetSceneText(1, gameSceneText_);
+    }
     // Check every scene before the game starts, so a broken level stops the run at once.
-    for (const std::string& path : source->scenePaths()) {
+    for (size_t index = 0; index < source->SceneCount(); ++index) {
         Context scratch;
         LevelLoadOptions check;
         check.editMode = true;
-        if (!LoadLevelFile(scratch, path, error, check)) {
+        if (!source->LoadScene(scratch, index, error, check)) {
             return false;
         }
     }

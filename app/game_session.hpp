@@ -28,6 +28,9 @@ public:
     // Validates every scene of the build list, then loads the launcher scene. False with one line
     // naming the file (and the JSON path) at fault.
     bool Boot(const SessionOptions& options, std::string& error);
+    // Before Boot: the game scene (position 1 of the scene list) is this level text instead of its
+    // file, such as the level with authored values changed in memory.
+    void SetGameSceneText(std::string text) { gameSceneText_ = std::move(text); }
 
     Context& context() { return *context_; }
     // Feeds one frame of input (pointer and joystick axes) and runs the frame. The desktop also
@@ -39,6 +42,7 @@ public:
 private:
     std::unique_ptr<Context> context_;
     std::shared_ptr<FileSceneSource> source_;
+    std::string gameSceneText_;
 };
 
 // The shipped levels: beside the executable's build tree or in the source tree it was built from.

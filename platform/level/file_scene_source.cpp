@@ -49,11 +49,19 @@ bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error)
 }
 
 bool FileSceneSource::LoadScene(Context& context, size_t index, std::string& error) {
+    return LoadScene(context, index, error, options);
+}
+
+bool FileSceneSource::LoadScene(Context& context, size_t index, std::string& error,
+                                const LevelLoadOptions& loadOptions) {
     if (index >= scenes_.size()) {
         error = fmt::format("no scene at position {} of the build's scene list", index);
         return false;
     }
-    return LoadLevelFile(context, scenes_[index], error, options);
+    if (const auto text = texts_.find(index); text != texts_.end()) {
+        return LoadLevelText(context, text->second, scenes_[index], error, loadOptions);
+    }
+    return LoadLevelFile(context, scenes_[index], error, loadOptions);
 }
 
 }  // namespace lr

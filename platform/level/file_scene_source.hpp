@@ -1,6 +1,7 @@
 #pragma once
 // The build's scene list read from a build file (levels/build.json): position 0 is the launcher
 // scene, position 1 the game scene. Each entry is a scene file beside the build file.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ public:
 
     size_t SceneCount() const override { return scenes_.size(); }
     bool LoadScene(Context& context, size_t index, std::string& error) override;
+    // The same with other load options (a check in edit mode before playing).
+    bool LoadScene(Context& context, size_t index, std::string& error, const LevelLoadOptions& loadOptions);
+
+    // Serves the scene at `index` from `text` instead of its file: a level changed in memory.
+    // Messages still name the file.
+    void SetSceneText(size_t index, std::string text) { texts_[index] = std::move(text); }
 
     // Full paths of the scene files, in build order.
     const std::vector<std::string>& scenePaths() const { return scenes_; }
@@ -24,6 +31,7 @@ public:
 
 private:
     std::vector<std::string> scenes_;
+    std::map<size_t, std::string> texts_;
 };
 
 }  // namespace lr

@@ -1,0 +1,142 @@
+#include "app/balance/level_overrides.hpp"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "app/authored_set.hpp"
+#include "app/game_session.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/level/file_scene_source.hpp"
+#include "platform/level/level_file.hpp"
+#include "support/game_components.hpp"
+
+namespace lr::app {
+
+namespace {
+
+void CollectTree(GameObject& obj, const std::string& type, std::vector<Component*>& out) {
+    for (const auto& c : obj.components()) {
+        if (c->IsAlive() && type == c->TypeName()) {
+            out.push_back(c.get());
+        }
+    }
+    for (Transform* child : obj.transform().children()) {
+        CollectTree(child->gameObject(), type, out);
+    }
+}
+
+// The components one override changes, in a fixed order: scene objects in creation order, then
+// templates by name.
+std::vector<Component*> Targets(Context& context, const FieldOverride& o, std::string& error) {
+    std::vector<Component*> out;
+    Scene& scene = context.scene();
+    if (o.object.empty()) {
+        scene.ForEachObject([&](GameObject& obj) {
+            for (const auto& c : obj.components()) {
+                if (c->IsAlive() && o.component == c->TypeName()) {
+                    out.push_back(c.get());
+                }
+            }
+        });
+        for (const auto& [name, prototype] : scene.templates()) {
+            CollectTree(*prototype, o.component, out);
+        }
+        if (out.empty()) {
+            error = fmt::format("the game scene has no component {}", o.component);
+        }
+        return out;
+    }
+    GameObject* obj = scene.FindByPath(o.object);
+    if (obj == nullptr) {
+        const auto tmpl = scene.templates().find(o.object);
+        obj = tmpl != scene.templates().end() ? tmpl->second.get() : nullptr;
+    }
+    if (obj == nullptr) {
+        error = fmt::format("no object or template at the path \"{}\"", o.object);
+        return out;
+    }
+    for (const auto& c : obj->components()) {
+        if (c->IsAlive() && o.component == c->TypeName()) {
+            out.push_back(c.get());
+            break;
+        }
+    }
+    if (out.empty()) {
+        error = fmt::format("\"{}\" has no component {}", o.object, o.component);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ParseFieldOverride(const std::string& text, FieldOverride& out, std::string& error) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals + 1 == text.size()) {
+        error = fmt::format("--set \"{}\" is not [OBJECT:]COMPONENT.FIELD=VALUE", text);
+        return false;
+    }
+    FieldOverride o;
+    o.text = text;
+    o.value = text.substr(equals + 1);
+    std::string target = text.substr(0, equals);
+    // Object names may hold colons ("BLOCK, r: 0, c: 1"); COMPONENT.FIELD never does.
+    if (const size_t colon = target.rfind(':'); colon != std::string::npos) {
+        o.object = target.substr(0, colon);
+        target = target.substr(colon + 1);
+    }
+    const bool colonWithoutObject = o.object.empty() && target.size() != equals;
+    if (colonWithoutObject || !SplitComponentField(target, o.component, o.field)) {
+        error = fmt::format("--set \"{}\" is not [OBJECT:]COMPONENT.FIELD=VALUE", text);
+        return false;
+    }
+    out = std::move(o);
+    return true;
+}
+
+bool ApplyFieldOverrides(const std::string& levelDir, const std::vector<FieldOverride>& overrides,
+                         std::string& gameSceneText, std::string& error) {
+    RegisterGameComponents();
+    const std::string dir = levelDir.empty() ? DefaultLevelDir() : levelDir;
+    FileSceneSource source;
+    if (!source.Open((std::filesystem::path(dir) / "build.json").string(), error)) {
+        return false;
+    }
+    if (source.SceneCount() < 2) {
+        error = dir + "/build.json: the scene list needs the launcher scene and the game scene";
+        return false;
+    }
+    const std::string& level = source.scenePaths()[1];
+    Context context;
+    if (!LoadLevelFile(context, level, error, LevelLoadOptions{.editMode = true})) {
+        return false;
+    }
+    for (const FieldOverride& o : overrides) {
+        std::string fault;
+        for (Component* component : Targets(context, o, fault)) {
+            const std::string where = component->gameObject().name;
+            if (!SetFieldAndRegenerate(context, *component, o.field, o.value, fault)) {
+                fault = fmt::format("\"{}\": {}", where, fault);
+                break;
+            }
+        }
+        if (!fault.empty()) {
+            error = fmt::format("--set {}: {}: {}", o.text, level, fault);
+            return false;
+        }
+    }
+    if (!SaveLevelText(context, gameSceneText, error)) {
+        error = fmt::format("--set: {}: {}", level, error);
+        return false;
+    }
+    // Never play a level that would not load again.
+    Context verify;
+    if (!LoadLevelText(verify, gameSceneText, level, error, LevelLoadOptions{.editMode = true})) {
+        error = fmt::format("--set: the changed {} would not load: {}", level, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lr::app
