@@ -41,7 +41,7 @@ struct BalanceOptions {
 struct Config {
     std::string label;
     std::string levelDir;
-    std::vector<std::string> sets;
+    std::vector<std::string> changes;  // "--set X" and "--compare X", as given
     MatchSetup setup;
 };
 
@@ -51,28 +51,32 @@ void Fail(const std::string& message) {
     std::fprintf(stderr, "lootrun balance: %s\n", message.c_str());
 }
 
+// `sets` are the --set changes, `compares` (for the second version) the --compare ones on top.
 bool MakeConfig(std::string label, const std::string& levelDir, const std::vector<std::string>& sets,
-                const std::string& human, Config& config, std::string& error) {
+                const std::vector<std::string>& compares, const std::string& human, Config& config,
+                std::string& error) {
     config.label = std::move(label);
     config.levelDir = levelDir;
-    config.sets = sets;
     config.setup.levelDir = levelDir;
     config.setup.human = human;
     std::vector<FieldOverride> overrides;
-    for (const std::string& text : sets) {
-        FieldOverride o;
-        if (!ParseFieldOverride(text, o, error)) {
-            return false;
+    for (const auto& [option, texts] : {std::pair{"--set", &sets}, std::pair{"--compare", &compares}}) {
+        for (const std::string& text : *texts) {
+            FieldOverride o;
+            if (!ParseFieldOverride(option, text, o, error)) {
+                return false;
+            }
+            overrides.push_back(std::move(o));
+            config.changes.push_back(fmt::format("{} {}", option, text));
         }
-        overrides.push_back(std::move(o));
     }
     return overrides.empty() || ApplyFieldOverrides(levelDir, overrides, config.setup.gameSceneText, error);
 }
 
 std::string Describe(const Config& c) {
     std::string text = c.levelDir.empty() ? "the shipped level" : "the level in " + c.levelDir;
-    for (const std::string& s : c.sets) {
-        text += ", --set " + s;
+    for (const std::string& change : c.changes) {
+        text += ", " + change;
     }
     return text;
 }
@@ -116,17 +120,15 @@ int RunBalance(const BalanceOptions& o) {
         return 2;
     }
     std::vector<Config> configs(1);
-    if (!MakeConfig(o.compareSets.empty() && o.compareLevelDir.empty() ? "value" : "A", o.levelDir, o.sets,
-                    o.human, configs[0], error)) {
+    const bool compare = !o.compareSets.empty() || !o.compareLevelDir.empty();
+    if (!MakeConfig(compare ? "A" : "value", o.levelDir, o.sets, {}, o.human, configs[0], error)) {
         Fail(error);
         return 2;
     }
-    if (!o.compareSets.empty() || !o.compareLevelDir.empty()) {
-        std::vector<std::string> sets = o.sets;
-        sets.insert(sets.end(), o.compareSets.begin(), o.compareSets.end());
+    if (compare) {
         configs.emplace_back();
-        if (!MakeConfig("B", o.compareLevelDir.empty() ? o.levelDir : o.compareLevelDir, sets, o.human,
-                        configs[1], error)) {
+        if (!MakeConfig("B", o.compareLevelDir.empty() ? o.levelDir : o.compareLevelDir, o.sets,
+                        o.compareSets, o.human, configs[1], error)) {
             Fail(error);
             return 2;
         }
@@ -199,7 +201,7 @@ int RunBalance(const BalanceOptions& o) {
         Json config;
         config["label"] = configs[c].label;
         config["levelDir"] = configs[c].levelDir.empty() ? "shipped" : configs[c].levelDir;
-        config["set"] = configs[c].sets;
+        config["changes"] = configs[c].changes;
         config["summary"] = ToJson(summaries.back());
         config["matches"] = Json::array();
         for (const MatchFigures& m : played[c]) {

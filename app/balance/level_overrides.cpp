@@ -71,13 +71,15 @@ std::vector<Component*> Targets(Context& context, const FieldOverride& o, std::s
 
 }  // namespace
 
-bool ParseFieldOverride(const std::string& text, FieldOverride& out, std::string& error) {
+bool ParseFieldOverride(const std::string& option, const std::string& text, FieldOverride& out,
+                        std::string& error) {
     const size_t equals = text.find('=');
     if (equals == std::string::npos || equals + 1 == text.size()) {
-        error = fmt::format("--set \"{}\" is not [OBJECT:]COMPONENT.FIELD=VALUE", text);
+        error = fmt::format("{} \"{}\" is not [OBJECT:]COMPONENT.FIELD=VALUE", option, text);
         return false;
     }
     FieldOverride o;
+    o.option = option;
     o.text = text;
     o.value = text.substr(equals + 1);
     std::string target = text.substr(0, equals);
@@ -88,7 +90,7 @@ bool ParseFieldOverride(const std::string& text, FieldOverride& out, std::string
     }
     const bool colonWithoutObject = o.object.empty() && target.size() != equals;
     if (colonWithoutObject || !SplitComponentField(target, o.component, o.field)) {
-        error = fmt::format("--set \"{}\" is not [OBJECT:]COMPONENT.FIELD=VALUE", text);
+        error = fmt::format("{} \"{}\" is not [OBJECT:]COMPONENT.FIELD=VALUE", option, text);
         return false;
     }
     out = std::move(o);
@@ -122,18 +124,18 @@ bool ApplyFieldOverrides(const std::string& levelDir, const std::vector<FieldOve
             }
         }
         if (!fault.empty()) {
-            error = fmt::format("--set {}: {}: {}", o.text, level, fault);
+            error = fmt::format("{} {}: {}: {}", o.option, o.text, level, fault);
             return false;
         }
     }
     if (!SaveLevelText(context, gameSceneText, error)) {
-        error = fmt::format("--set: {}: {}", level, error);
+        error = fmt::format("the changed {} cannot be saved: {}", level, error);
         return false;
     }
     // Never play a level that would not load again.
     Context verify;
     if (!LoadLevelText(verify, gameSceneText, level, error, LevelLoadOptions{.editMode = true})) {
-        error = fmt::format("--set: the changed {} would not load: {}", level, error);
+        error = fmt::format("the changed {} would not load: {}", level, error);
         return false;
     }
     return true;

@@ -11,7 +11,8 @@ namespace lr::app {
 // changes: the scene's objects and the templates (so a computer-leader value reaches every rival).
 // OBJECT is a scene path ("City/BLOCK, r: 0, c: 0") or a template's name ("AILeader").
 struct FieldOverride {
-    std::string text;  // as written on the command line
+    std::string option = "--set";  // the option that gave it, for messages
+    std::string text;              // as written on the command line
     std::string object;
     std::string component;
     std::string field;
@@ -19,7 +20,8 @@ struct FieldOverride {
 };
 
 // False with a one-line message when the text is not in that notation.
-bool ParseFieldOverride(const std::string& text, FieldOverride& out, std::string& error);
+bool ParseFieldOverride(const std::string& option, const std::string& text, FieldOverride& out,
+                        std::string& error);
 
 // The game scene of the level directory (empty: the shipped levels) with the overrides applied,
 // as level text. False with the first fault in one line; nothing is written anywhere.
