@@ -78,7 +78,13 @@ bool SetAuthoredField(Context& context, Component& component, std::string_view f
             throw LevelError("", fault);
         }
     } catch (const LevelError& e) {
-        error = fmt::format("{}: {}", where, e.what());
+        // A fault inside the value (a list entry, a record's field) names where: "Type.list/2/count".
+        const std::string fieldPath = "/" + std::string(field);
+        const std::string& at = e.jsonPath();
+        const bool inside = at.size() > fieldPath.size() && at.compare(0, fieldPath.size(), fieldPath) == 0 &&
+                            at[fieldPath.size()] == '/';
+        error =
+            fmt::format("{}{}: {}", where, inside ? at.substr(fieldPath.size()) : std::string(), e.what());
     } catch (const std::exception& e) {
         error = fmt::format("{}: {}", where, e.what());
     }
