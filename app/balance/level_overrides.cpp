@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "app/authored_set.hpp"
 #include "app/game_session.hpp"
+#include "app/level_authoring.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/level/file_scene_source.hpp"
@@ -15,6 +15,15 @@
 namespace lr::app {
 
 namespace {
+
+// "Parent/Child" from the root (a template's root is named after the template).
+std::string PathOf(const GameObject& obj) {
+    std::string path = obj.name;
+    for (const Transform* up = obj.transform().parent(); up != nullptr; up = up->parent()) {
+        path = up->gameObject().name + "/" + path;
+    }
+    return path;
+}
 
 void CollectTree(GameObject& obj, const std::string& type, std::vector<Component*>& out) {
     for (const auto& c : obj.components()) {
@@ -89,10 +98,13 @@ bool ParseFieldOverride(const std::string& option, const std::string& text, Fiel
         target = target.substr(colon + 1);
     }
     const bool colonWithoutObject = o.object.empty() && target.size() != equals;
-    if (colonWithoutObject || !SplitComponentField(target, o.component, o.field)) {
+    const size_t dot = target.find('.');
+    if (colonWithoutObject || dot == std::string::npos || dot == 0 || dot + 1 == target.size()) {
         error = fmt::format("{} \"{}\" is not [OBJECT:]COMPONENT.FIELD=VALUE", option, text);
         return false;
     }
+    o.component = target.substr(0, dot);
+    o.field = target.substr(dot + 1);
     out = std::move(o);
     return true;
 }
@@ -116,26 +128,23 @@ bool ApplyFieldOverrides(const std::string& levelDir, const std::vector<FieldOve
     }
     for (const FieldOverride& o : overrides) {
         std::string fault;
-        for (Component* component : Targets(context, o, fault)) {
-            const std::string where = component->gameObject().name;
-            if (!SetFieldAndRegenerate(context, *component, o.field, o.value, fault)) {
-                fault = fmt::format("\"{}\": {}", where, fault);
-                break;
-            }
-        }
-        if (!fault.empty()) {
+        const std::vector<Component*> targets = Targets(context, o, fault);
+        if (targets.empty()) {
             error = fmt::format("{} {}: {}: {}", o.option, o.text, level, fault);
             return false;
         }
-    }
-    if (!SaveLevelText(context, gameSceneText, error)) {
-        error = fmt::format("the changed {} cannot be saved: {}", level, error);
-        return false;
+        for (Component* component : targets) {
+            if (!SetFieldAndRerun(context, *component, o.field, o.value,
+                                  {level, PathOf(component->gameObject())}, fault)) {
+                error = fmt::format("{} {}: {}", o.option, o.text, fault);
+                return false;
+            }
+        }
     }
     // Never play a level that would not load again.
-    Context verify;
-    if (!LoadLevelText(verify, gameSceneText, level, error, LevelLoadOptions{.editMode = true})) {
-        error = fmt::format("the changed {} would not load: {}", level, error);
+    LevelStats stats;
+    if (!LevelTextThatLoads(context, level, gameSceneText, stats, error)) {
+        error = fmt::format("with {}: {}", overrides.back().option, error);
         return false;
     }
     return true;
