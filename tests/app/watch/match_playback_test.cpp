@@ -70,6 +70,15 @@ void Open(MatchPlayback& playback, const WatchOptions& options) {
     ASSERT_EQ(playback.frame(), 0u);
 }
 
+// The state at `frame` of a fresh run that goes there in one jump.
+std::string StateReachedAfresh(MatchPlayback& playback, uint64_t frame) {
+    std::string error;
+    EXPECT_TRUE(playback.JumpTo(0, error)) << error;
+    EXPECT_TRUE(playback.JumpTo(frame, error)) << error;
+    EXPECT_EQ(playback.frame(), frame);
+    return StateOf(playback.context());
+}
+
 TEST(MatchPlayback, AJumpLandsOnTheStatePlayingThereReaches) {
     MatchPlayback playback;
     Open(playback, Options(3));
@@ -141,11 +150,7 @@ TEST(MatchPlayback, SpeedsAndPausesRunWholeFixedStepsOfTheSameMatch) {
     }
     const uint64_t reached = playback.frame();
     const std::string varied = StateOf(playback.context());
-    // The same frame reached again in one go from a fresh run.
-    std::string error;
-    ASSERT_TRUE(playback.JumpTo(0, error)) << error;
-    ASSERT_TRUE(playback.JumpTo(reached, error)) << error;
-    EXPECT_EQ(StateOf(playback.context()), varied);
+    EXPECT_EQ(StateReachedAfresh(playback, reached), varied);
 }
 
 TEST(MatchPlayback, ReadingTheOverlayEveryFrameChangesNothing) {
@@ -176,10 +181,7 @@ TEST(MatchPlayback, ReadingTheOverlayEveryFrameChangesNothing) {
     EXPECT_GT(computerPlans, 0);
     EXPECT_GT(humanPlans, 0);
     const std::string watched = StateOf(playback.context());
-    std::string error;
-    ASSERT_TRUE(playback.JumpTo(0, error)) << error;
-    ASSERT_TRUE(playback.JumpTo(target, error)) << error;
-    EXPECT_EQ(StateOf(playback.context()), watched);
+    EXPECT_EQ(StateReachedAfresh(playback, target), watched);
 }
 
 TEST(MatchPlayback, TheWatchedMatchEndsWithSimsStandings) {
@@ -263,9 +265,7 @@ TEST(MatchPlayback, PlaysTheLevelAsReadAtOpeningWhenItsFilesChange) {
             std::ofstream(entry.path(), std::ios::trunc) << "{ broken";
         }
     }
-    ASSERT_TRUE(playback.JumpTo(0, error)) << error;
-    ASSERT_TRUE(playback.JumpTo(target, error)) << error;
-    EXPECT_EQ(StateOf(playback.context()), before);
+    EXPECT_EQ(StateReachedAfresh(playback, target), before);
     fs::remove_all(dir);
 }
 
