@@ -15,9 +15,12 @@ class FileSceneSource;
 
 namespace lr::app {
 
+// The seed a run uses when none is given, so every front end plays the same default match.
+inline constexpr uint64_t kDefaultSeed = 20261222;
+
 struct SessionOptions {
     std::string levelDir;  // holds build.json; empty: the shipped levels
-    uint64_t seed = 20261222;
+    uint64_t seed = kDefaultSeed;
     // Read the scene files once at boot and play from those texts, so a later session booted on
     // this one's levels() plays the same level even if the files change on disk.
     bool holdLevelTexts = false;
