@@ -57,7 +57,6 @@ bool MakeConfig(std::string label, const std::string& levelDir, const std::vecto
                 std::string& error) {
     config.label = std::move(label);
     config.levelDir = levelDir;
-    config.setup.levelDir = levelDir;
     config.setup.human = human;
     std::vector<FieldOverride> overrides;
     for (const auto& [option, texts] : {std::pair{"--set", &sets}, std::pair{"--compare", &compares}}) {
@@ -70,7 +69,7 @@ bool MakeConfig(std::string label, const std::string& levelDir, const std::vecto
             config.changes.push_back(fmt::format("{} {}", option, text));
         }
     }
-    return overrides.empty() || ApplyFieldOverrides(levelDir, overrides, config.setup.gameSceneText, error);
+    return OpenLevels(levelDir, overrides, config.setup.levels, error);
 }
 
 std::string Describe(const Config& c) {

@@ -54,21 +54,22 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         error = buildFile + ": the scene list needs the launcher scene and the game scene";
         return false;
     }
-    if (!gameSceneText_.empty()) {
-        source->SetSceneText(1, gameSceneText_);
+    if (options.holdLevelTexts && !source->HoldTexts(error)) {
+        return false;
     }
     // Check every scene before the game starts, so a broken level stops the run at once.
-    for (size_t index = 0; index < source->SceneCount(); ++index) {
-        Context scratch;
-        LevelLoadOptions check;
-        check.editMode = true;
-        if (!source->LoadScene(scratch, index, error, check)) {
-            return false;
-        }
+    if (!source->CheckScenes(error)) {
+        return false;
     }
+    return Boot(options, std::move(source), error);
+}
+
+bool GameSession::Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels,
+                       std::string& error) {
+    RegisterGameComponents();
     context_ = std::make_unique<Context>();
     context_->random().Seed(options.seed);
-    source_ = source;
+    source_ = std::move(levels);
     context_->SetSceneSource(source_);
     if (!context_->LoadSceneNow(0)) {
         error = context_->lastLoadError();

@@ -21,6 +21,9 @@ inline constexpr uint64_t kDefaultSeed = 20261222;
 struct SessionOptions {
     std::string levelDir;  // holds build.json; empty: the shipped levels
     uint64_t seed = kDefaultSeed;
+    // Read the scene files once at boot and play from those texts, so a later session booted on
+    // this one's levels() plays the same level even if the files change on disk.
+    bool holdLevelTexts = false;
 };
 
 class GameSession {
@@ -31,9 +34,9 @@ public:
     // Validates every scene of the build list, then loads the launcher scene. False with one line
     // naming the file (and the JSON path) at fault.
     bool Boot(const SessionOptions& options, std::string& error);
-    // Before Boot: the game scene (position 1 of the scene list) is this level text instead of its
-    // file, such as the level with authored values changed in memory.
-    void SetGameSceneText(std::string text) { gameSceneText_ = std::move(text); }
+    // Boots on the levels an earlier session opened and checked (options.levelDir is not read).
+    bool Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels, std::string& error);
+    const std::shared_ptr<FileSceneSource>& levels() const { return source_; }
 
     Context& context() { return *context_; }
     // Feeds one frame of input (pointer and joystick axes) and runs the frame. The desktop also
@@ -45,7 +48,6 @@ public:
 private:
     std::unique_ptr<Context> context_;
     std::shared_ptr<FileSceneSource> source_;
-    std::string gameSceneText_;
 };
 
 // The shipped levels: beside the executable's build tree or in the source tree it was built from.

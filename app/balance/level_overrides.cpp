@@ -109,44 +109,58 @@ bool ParseFieldOverride(const std::string& option, const std::string& text, Fiel
     return true;
 }
 
-bool ApplyFieldOverrides(const std::string& levelDir, const std::vector<FieldOverride>& overrides,
-                         std::string& gameSceneText, std::string& error) {
+bool OpenLevels(const std::string& levelDir, const std::vector<FieldOverride>& overrides,
+                std::shared_ptr<FileSceneSource>& levels, std::string& error) {
     RegisterGameComponents();
     const std::string dir = levelDir.empty() ? DefaultLevelDir() : levelDir;
-    FileSceneSource source;
-    if (!source.Open((std::filesystem::path(dir) / "build.json").string(), error)) {
+    if (!std::filesystem::is_directory(dir)) {
+        error = dir + ": no such level directory";
         return false;
     }
-    if (source.SceneCount() < 2) {
-        error = dir + "/build.json: the scene list needs the launcher scene and the game scene";
+    auto source = std::make_shared<FileSceneSource>();
+    const std::string buildFile = (std::filesystem::path(dir) / "build.json").string();
+    if (!source->Open(buildFile, error) || !source->HoldTexts(error)) {
         return false;
     }
-    const std::string& level = source.scenePaths()[1];
-    Context context;
-    if (!LoadLevelFile(context, level, error, LevelLoadOptions{.editMode = true})) {
+    if (source->SceneCount() < 2) {
+        error = buildFile + ": the scene list needs the launcher scene and the game scene";
         return false;
     }
-    for (const FieldOverride& o : overrides) {
-        std::string fault;
-        const std::vector<Component*> targets = Targets(context, o, fault);
-        if (targets.empty()) {
-            error = fmt::format("{} {}: {}: {}", o.option, o.text, level, fault);
+    if (!overrides.empty()) {
+        const std::string& level = source->scenePaths()[1];
+        Context context;
+        if (!LoadLevelText(context, *source->SceneText(1), level, error,
+                           LevelLoadOptions{.editMode = true})) {
             return false;
         }
-        for (Component* component : targets) {
-            if (!SetFieldAndRerun(context, *component, o.field, o.value,
-                                  {level, PathOf(component->gameObject())}, fault)) {
-                error = fmt::format("{} {}: {}", o.option, o.text, fault);
+        for (const FieldOverride& o : overrides) {
+            std::string fault;
+            const std::vector<Component*> targets = Targets(context, o, fault);
+            if (targets.empty()) {
+                error = fmt::format("{} {}: {}: {}", o.option, o.text, level, fault);
                 return false;
             }
+            for (Component* component : targets) {
+                if (!SetFieldAndRerun(context, *component, o.field, o.value,
+                                      {level, PathOf(component->gameObject())}, fault)) {
+                    error = fmt::format("{} {}: {}", o.option, o.text, fault);
+                    return false;
+                }
+            }
         }
+        // Never play a level that would not load again.
+        std::string text;
+        LevelStats stats;
+        if (!LevelTextThatLoads(context, level, text, stats, error)) {
+            error = fmt::format("with {}: {}", overrides.back().option, error);
+            return false;
+        }
+        source->SetSceneText(1, std::move(text));
     }
-    // Never play a level that would not load again.
-    LevelStats stats;
-    if (!LevelTextThatLoads(context, level, gameSceneText, stats, error)) {
-        error = fmt::format("with {}: {}", overrides.back().option, error);
+    if (!source->CheckScenes(error)) {
         return false;
     }
+    levels = std::move(source);
     return true;
 }
 

@@ -2,8 +2,13 @@
 // Authored values changed for a balance run only: the game scene is loaded as the editor loads it,
 // each `--set` is applied as `lootrun author ... set` applies it (re-running the generation that
 // depends on the field), and the matches play the changed level from memory. Files stay as they are.
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace lr {
+class FileSceneSource;
+}
 
 namespace lr::app {
 
@@ -23,9 +28,10 @@ struct FieldOverride {
 bool ParseFieldOverride(const std::string& option, const std::string& text, FieldOverride& out,
                         std::string& error);
 
-// The game scene of the level directory (empty: the shipped levels) with the overrides applied,
-// as level text. False with the first fault in one line; nothing is written anywhere.
-bool ApplyFieldOverrides(const std::string& levelDir, const std::vector<FieldOverride>& overrides,
-                         std::string& gameSceneText, std::string& error);
+// The levels every match of a run boots on: the scenes of the level directory (empty: the shipped
+// levels) read once, the overrides applied to the game scene's text, every scene checked. False
+// with the first fault in one line; nothing is written anywhere.
+bool OpenLevels(const std::string& levelDir, const std::vector<FieldOverride>& overrides,
+                std::shared_ptr<FileSceneSource>& levels, std::string& error);
 
 }  // namespace lr::app

@@ -196,8 +196,7 @@ bool PlayMeasuredMatch(const MatchSetup& setup, uint64_t seed, MatchFigures& fig
         return false;
     }
     GameSession session;
-    session.SetGameSceneText(setup.gameSceneText);
-    if (!session.Boot({setup.levelDir, seed}, error)) {
+    if (!session.Boot({"", seed}, setup.levels, error)) {
         return false;
     }
     MatchReporter reporter(session.context());

@@ -4,6 +4,7 @@
 // which props are still free to claim, each player's tallies) and keeps the figures of
 // match_figures.hpp.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,15 @@
 
 namespace lr {
 class Context;
-}
+class FileSceneSource;
+}  // namespace lr
 
 namespace lr::app {
 
 struct LevelResult;
 
 struct MatchSetup {
-    std::string levelDir;       // empty: the shipped levels
-    std::string gameSceneText;  // not empty: the game scene changed in memory
+    std::shared_ptr<FileSceneSource> levels;  // opened and checked once for the whole run
     std::string human = "autopilot";
 };
 

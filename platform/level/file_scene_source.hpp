@@ -1,7 +1,6 @@
 #pragma once
 // The build's scene list read from a build file (levels/build.json): position 0 is the launcher
 // scene, position 1 the game scene. Each entry is a scene file beside the build file.
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,12 +17,20 @@ public:
 
     size_t SceneCount() const override { return scenes_.size(); }
     bool LoadScene(Context& context, size_t index, std::string& error) override;
-    // The same with other load options (a check in edit mode before playing).
-    bool LoadScene(Context& context, size_t index, std::string& error, const LevelLoadOptions& loadOptions);
-
-    // Serves the scene at `index` from `text` instead of its file: a level changed in memory.
-    // Messages still name the file.
-    void SetSceneText(size_t index, std::string text) { texts_[index] = std::move(text); }
+    // Reads every scene file now and loads from those texts from then on, so every run on this
+    // source plays the levels as they were read, whatever happens to the files meanwhile.
+    bool HoldTexts(std::string& error);
+    // Loads every scene in edit mode into a scratch context of its own: false with the first
+    // scene's message that does not load.
+    bool CheckScenes(std::string& error) const;
+    // After HoldTexts: scene `index` plays from `text` instead, such as the level with authored
+    // values changed in memory. Messages still name the file. False when no texts are held or
+    // there is no such scene.
+    bool SetSceneText(size_t index, std::string text);
+    // The held text of a scene, or nullptr.
+    const std::string* SceneText(size_t index) const {
+        return index < texts_.size() ? &texts_[index] : nullptr;
+    }
 
     // Full paths of the scene files, in build order.
     const std::vector<std::string>& scenePaths() const { return scenes_; }
@@ -31,7 +38,7 @@ public:
 
 private:
     std::vector<std::string> scenes_;
-    std::map<size_t, std::string> texts_;
+    std::vector<std::string> texts_;  // parallel to scenes_ once held, else empty
 };
 
 }  // namespace lr
