@@ -4,9 +4,17 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/build_stamp.hpp"
 #include "platform/level/level_json.hpp"
 
 namespace lr {
+
+namespace {
+
+constexpr const char* kStampPrefix = "checked";
+constexpr size_t kKeptStamps = 16;
+
+}  // namespace
 
 bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error) {
     scenes_.clear();
@@ -45,6 +53,58 @@ bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error)
         paths.push_back((folder / name).string());
     }
     scenes_ = std::move(paths);
+    kept_.assign(scenes_.size(), Kept{});
+    return true;
+}
+
+bool FileSceneSource::Parsed(size_t index, const ParsedLevel*& level, std::string& error) {
+    std::string text;
+    if (!ReadLevelFileText(scenes_[index], text, error)) {
+        return false;
+    }
+    Kept& kept = kept_[index];
+    if (kept.level.empty() || text != kept.text) {
+        ParsedLevel fresh;
+        if (!ParseLevelText(text, scenes_[index], fresh, error)) {
+            return false;
+        }
+        kept.text = std::move(text);
+        kept.level = std::move(fresh);
+    }
+    level = &kept.level;
+    return true;
+}
+
+bool FileSceneSource::CheckScenes(std::string& error) {
+    builtToCheck_ = 0;
+    for (size_t i = 0; i < scenes_.size(); ++i) {
+        const ParsedLevel* level = nullptr;
+        if (!Parsed(i, level, error)) {
+            return false;
+        }
+        // The loader's rules are this build's code: a text is only ever known sound to the build
+        // that checked it.
+        std::vector<unsigned char> stamp;
+        const bool stampable = !checkStampFolder.empty() &&
+                               AppendBuildOf(reinterpret_cast<const void*>(&LoadParsedLevel), stamp);
+        if (stampable) {
+            const std::string& text = kept_[i].text;
+            stamp.insert(stamp.end(), text.begin(), text.end());
+            if (HasStamp(checkStampFolder, kStampPrefix, stamp)) {
+                continue;
+            }
+        }
+        ++builtToCheck_;
+        Context scratch;
+        LevelLoadOptions check;
+        check.editMode = true;
+        if (!LoadParsedLevel(scratch, *level, error, check)) {
+            return false;
+        }
+        if (stampable) {
+            WriteStamp(checkStampFolder, kStampPrefix, stamp, kKeptStamps);
+        }
+    }
     return true;
 }
 
@@ -53,7 +113,8 @@ bool FileSceneSource::LoadScene(Context& context, size_t index, std::string& err
         error = fmt::format("no scene at position {} of the build's scene list", index);
         return false;
     }
-    return LoadLevelFile(context, scenes_[index], error, options);
+    const ParsedLevel* level = nullptr;
+    return Parsed(index, level, error) && LoadParsedLevel(context, *level, error, options);
 }
 
 }  // namespace lr
