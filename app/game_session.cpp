@@ -39,6 +39,16 @@ std::string BuildCacheFolder() {
     return {};
 }
 
+namespace {
+
+// One kind of kept work inside the build tree's cache folder, or empty when there is none.
+std::string CacheFolderFor(const char* kind) {
+    const std::string cache = BuildCacheFolder();
+    return cache.empty() ? cache : (fs::path(cache) / kind).string();
+}
+
+}  // namespace
+
 std::string DefaultLevelDir() {
     fs::path dir = ExecutableFolder();
     if (!dir.empty()) {
@@ -69,9 +79,8 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         error = dir + ": no such level directory";
         return false;
     }
-    const std::string cache = BuildCacheFolder();
     auto source = std::make_shared<FileSceneSource>();
-    source->checkStampFolder = cache.empty() ? std::string() : (fs::path(cache) / "levels").string();
+    source->checkStampFolder = CacheFolderFor("levels");
     if (!source->Open(buildFile, error)) {
         return false;
     }
@@ -79,15 +88,23 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         error = buildFile + ": the scene list needs the launcher scene and the game scene";
         return false;
     }
+    if (options.holdLevelTexts && !source->HoldTexts(error)) {
+        return false;
+    }
     // Check every scene before the game starts, so a broken level stops the run at once.
     if (!source->CheckScenes(error)) {
         return false;
     }
+    return Boot(options, std::move(source), error);
+}
+
+bool GameSession::Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels,
+                       std::string& error) {
+    RegisterGameComponents();
     context_ = std::make_unique<Context>();
     context_->random().Seed(options.seed);
-    NavWorld::Of(*context_).SetBakeCacheFolder(cache.empty() ? std::string()
-                                                             : (fs::path(cache) / "nav").string());
-    source_ = source;
+    NavWorld::Of(*context_).SetBakeCacheFolder(CacheFolderFor("nav"));
+    source_ = std::move(levels);
     context_->SetSceneSource(source_);
     if (!context_->LoadSceneNow(0)) {
         error = context_->lastLoadError();

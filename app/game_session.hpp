@@ -21,6 +21,9 @@ inline constexpr uint64_t kDefaultSeed = 20261222;
 struct SessionOptions {
     std::string levelDir;  // holds build.json; empty: the shipped levels
     uint64_t seed = kDefaultSeed;
+    // Read the scene files once at boot and play from those texts, so a later session booted on
+    // this one's levels() plays the same level even if the files change on disk.
+    bool holdLevelTexts = false;
 };
 
 class GameSession {
@@ -33,6 +36,9 @@ public:
     // build tree keeps, beside its outputs, stamps of scene texts found sound and navigation bakes,
     // so a later run starts without checking or baking them again.
     bool Boot(const SessionOptions& options, std::string& error);
+    // Boots on the levels an earlier session opened and checked (options.levelDir is not read).
+    bool Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels, std::string& error);
+    const std::shared_ptr<FileSceneSource>& levels() const { return source_; }
 
     Context& context() { return *context_; }
     // Feeds one frame of input (pointer and joystick axes) and runs the frame. The desktop also

@@ -18,6 +18,8 @@ constexpr size_t kKeptStamps = 16;
 
 bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error) {
     scenes_.clear();
+    kept_.clear();
+    held_ = false;
     std::string text;
     if (!ReadLevelFileText(buildFilePath, text, error)) {
         return false;
@@ -58,11 +60,13 @@ bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error)
 }
 
 bool FileSceneSource::Parsed(size_t index, const ParsedLevel*& level, std::string& error) {
+    Kept& kept = kept_[index];
     std::string text;
-    if (!ReadLevelFileText(scenes_[index], text, error)) {
+    if (held_) {
+        text = kept.text;
+    } else if (!ReadLevelFileText(scenes_[index], text, error)) {
         return false;
     }
-    Kept& kept = kept_[index];
     if (kept.level.empty() || text != kept.text) {
         ParsedLevel fresh;
         if (!ParseLevelText(text, scenes_[index], fresh, error)) {
@@ -96,7 +100,7 @@ bool FileSceneSource::CheckScenes(std::string& error) {
         }
         ++builtToCheck_;
         Context scratch;
-        LevelLoadOptions check;
+        LevelLoadOptions check = options;
         check.editMode = true;
         if (!LoadParsedLevel(scratch, *level, error, check)) {
             return false;
@@ -115,6 +119,22 @@ bool FileSceneSource::LoadScene(Context& context, size_t index, std::string& err
     }
     const ParsedLevel* level = nullptr;
     return Parsed(index, level, error) && LoadParsedLevel(context, *level, error, options);
+}
+
+bool FileSceneSource::HoldTexts(std::string& error) {
+    std::vector<std::string> texts(scenes_.size());
+    for (size_t i = 0; i < scenes_.size(); ++i) {
+        if (!ReadLevelFileText(scenes_[i], texts[i], error)) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < scenes_.size(); ++i) {
+        if (texts[i] != kept_[i].text) {
+            kept_[i] = Kept{std::move(texts[i]), ParsedLevel{}};
+        }
+    }
+    held_ = true;
+    return true;
 }
 
 }  // namespace lr

@@ -19,10 +19,13 @@ public:
 
     size_t SceneCount() const override { return scenes_.size(); }
     bool LoadScene(Context& context, size_t index, std::string& error) override;
+    // Reads every scene file now and loads from those texts from then on, so every run on this
+    // source plays the levels as they were read, whatever happens to the files meanwhile.
+    bool HoldTexts(std::string& error);
     // Loads every scene in edit mode into a scratch context of its own, as `lootrun check` does:
-    // false with the first fault. The parses are kept for the play loads that follow. With a stamp
-    // folder, a scene whose very text this very build found sound before is not built again to
-    // check it, and one found sound now is stamped there.
+    // false with the first scene's message that does not load. The parses are kept for the play
+    // loads that follow. With a stamp folder, a scene whose very text this very build found sound
+    // before is not built again to check it, and one found sound now is stamped there.
     bool CheckScenes(std::string& error);
     std::string checkStampFolder;
     // Scenes the last CheckScenes built to check (the others had a stamp), for tests and tools.
@@ -37,11 +40,13 @@ private:
         std::string text;
         ParsedLevel level;
     };
-    // The scene's file, parsed; its last parse is reused while the file's text is unchanged.
+    // The scene, parsed: its held text, or the file as it is now (the last parse is reused while
+    // the file's text is unchanged).
     bool Parsed(size_t index, const ParsedLevel*& level, std::string& error);
 
     std::vector<std::string> scenes_;
     std::vector<Kept> kept_;  // by scene position
+    bool held_ = false;       // kept texts are the scenes from now on; the files are not read again
     size_t builtToCheck_ = 0;
 };
 
