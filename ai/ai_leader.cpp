@@ -1,6 +1,8 @@
 #include "ai/ai_leader.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
@@ -36,7 +38,55 @@ void AILeader::Update() {
     if (!std::isinf(remaining) && agent->pathStatus() == NavPathStatus::PathComplete &&
         remaining <= targetReachThreshold) {
         FindNavMeshTarget();
+        return;
     }
+    WatchProgress(remaining);
+}
+
+void AILeader::WatchProgress(float remaining) {
+    if (!std::isinf(remaining) && remaining < bestRemaining_ - kProgressStep) {
+        bestRemaining_ = remaining;
+        stalledFor_ = 0.0f;
+        watchedTargets_.clear();
+        if (targetObject) {
+            watchedTargets_.push_back(targetObject);
+        }
+        return;
+    }
+    stalledFor_ += context().time().deltaTime;
+    if (stalledFor_ < kGiveUpSeconds) {
+        return;
+    }
+    // No closer for a while: leave every place headed for meanwhile alone, and choose again.
+    const double until = context().time().time + kGivenUpSeconds;
+    for (const Ref<GameObject>& place : watchedTargets_) {
+        if (place && !HasGivenUp(place.Get())) {
+            givenUp_.push_back({place, until});
+        }
+    }
+    FindNavMeshTarget();
+}
+
+void AILeader::NoteTarget() {
+    if (!choosingWhileStill_) {
+        bestRemaining_ = std::numeric_limits<float>::infinity();
+        stalledFor_ = 0.0f;
+        watchedTargets_.clear();
+    }
+    if (targetObject &&
+        std::find(watchedTargets_.begin(), watchedTargets_.end(), targetObject) == watchedTargets_.end()) {
+        watchedTargets_.push_back(targetObject);
+    }
+}
+
+bool AILeader::HasGivenUp(const GameObject* place) const {
+    return place != nullptr && std::any_of(givenUp_.begin(), givenUp_.end(),
+                                           [place](const GivenUp& g) { return g.place == place; });
+}
+
+void AILeader::DropExpiredGiveUps() {
+    const double now = context().time().time;
+    std::erase_if(givenUp_, [now](const GivenUp& g) { return !g.place || g.until <= now; });
 }
 
 void AILeader::LateUpdate() {
@@ -47,7 +97,9 @@ void AILeader::LateUpdate() {
     // A leader that did not move since its last late step is stuck (or has arrived): re-target,
     // every frame until it moves again.
     if (!IsMoving()) {
+        choosingWhileStill_ = true;
         FindNavMeshTarget();
+        choosingWhileStill_ = false;
     }
     positionLastFrame = transform().position();
 }
@@ -147,6 +199,7 @@ void AILeader::FindNavMeshTarget() {
     if (NavMeshAgent* agent = navAgent.Get()) {
         agent->SetDestination(targetPos);
     }
+    NoteTarget();
 }
 
 float AILeader::decisionTime() {

@@ -238,24 +238,7 @@ float LootrunManager::GetPlayerCash(int id) {
 }
 
 Transform* LootrunManager::ClosestPit(const Vec3& originPos) {
-    const LootrunManager* m = instance();
-    if (m == nullptr) {
-        return nullptr;
-    }
-    Transform* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (const auto& anchor : m->pitAnchors) {
-        Transform* t = anchor.Get();
-        if (t == nullptr) {
-            continue;
-        }
-        const float d = HorizontalDistance(t->position(), originPos);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = t;
-        }
-    }
-    return best;
+    return ClosestPitWhere(originPos, [](const Transform&) { return true; });
 }
 
 }  // namespace lr

@@ -4,6 +4,7 @@
 // objects. Everything other components need is static, so nobody holds the manager; the static
 // state lives in LootrunManagerStatics and survives scene reloads.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "match/player_color.hpp"
@@ -14,6 +15,7 @@
 #include "platform/core/game_event.hpp"
 #include "platform/core/layer_bits.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/transform.hpp"
 #include "upgrades/upgrade.hpp"
 
 namespace lr {
@@ -116,6 +118,9 @@ public:
     static void AddCashValue(float cashAmount, int id);
     static float GetPlayerCash(int id);
     static Transform* ClosestPit(const Vec3& originPos);
+    // The same among the pit anchors `open` accepts (a computer leader leaves out a pit it gave up).
+    template <typename Open>
+    static Transform* ClosestPitWhere(const Vec3& originPos, Open open);
 
     // ---- Authored and run-time fields, in declaration order ----
     float levelTime = 60.0f;
@@ -155,5 +160,27 @@ public:
     float biggestCrowdDifference = 0.0f;
     float biggestSpeedDifference = 0.0f;
 };
+
+template <typename Open>
+Transform* LootrunManager::ClosestPitWhere(const Vec3& originPos, Open open) {
+    const LootrunManager* m = instance();
+    if (m == nullptr) {
+        return nullptr;
+    }
+    Transform* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const auto& anchor : m->pitAnchors) {
+        Transform* t = anchor.Get();
+        if (t == nullptr || !open(*t)) {
+            continue;
+        }
+        const float d = HorizontalDistance(t->position(), originPos);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = t;
+        }
+    }
+    return best;
+}
 
 }  // namespace lr
