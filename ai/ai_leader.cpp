@@ -38,9 +38,10 @@ void AILeader::Update() {
     if (!std::isinf(remaining) && agent->pathStatus() == NavPathStatus::PathComplete &&
         remaining <= targetReachThreshold) {
         FindNavMeshTarget();
-        return;
     }
-    WatchProgress(remaining);
+    // An arrival that chooses the same place again (the mesh point nearest a prop out of reach)
+    // is no progress either.
+    WatchProgress(agent->remainingDistance());
 }
 
 void AILeader::WatchProgress(float remaining) {
@@ -68,7 +69,9 @@ void AILeader::WatchProgress(float remaining) {
 }
 
 void AILeader::NoteTarget() {
-    if (!choosingWhileStill_) {
+    const bool again = targetObject && std::find(watchedTargets_.begin(), watchedTargets_.end(),
+                                                 targetObject) != watchedTargets_.end();
+    if (!choosingWhileStill_ && !again) {
         bestRemaining_ = std::numeric_limits<float>::infinity();
         stalledFor_ = 0.0f;
         watchedTargets_.clear();

@@ -85,8 +85,8 @@ private:
     GameObject* BestSeenCandidate();
     // The nearest pit anchor that has not been given up, or nullptr.
     Transform* ClosestOpenPit() const;
-    // Starts a fresh progress watch, unless the choice came from standing still (then the places
-    // chosen meanwhile join the watch).
+    // Starts a fresh progress watch for a new place; a place chosen again, or any choice made while
+    // standing still, joins the running watch.
     void NoteTarget();
     void WatchProgress(float remaining);
     void DropExpiredGiveUps();
