@@ -32,6 +32,13 @@ void GameView::Draw(Context& context, const Viewport& view, int windowWidth, int
     ui_.Draw(context, view.size(), view.origin());
 }
 
+void GameView::Draw(Context& context, const SceneView::CameraView& camera, const Viewport& view,
+                    int windowWidth, int windowHeight) {
+    scene_.Draw(context, camera, {view.x, windowHeight - view.y - view.h, view.w, view.h}, windowWidth,
+                windowHeight);
+    ui_.Draw(context, view.size(), view.origin(), false);
+}
+
 bool GameView::Click(Context& context, const Vec2& viewPoint, const Viewport& view) {
     return ui_.Click(context, viewPoint, view.size());
 }

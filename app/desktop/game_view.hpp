@@ -12,7 +12,8 @@
 
 namespace lr {
 class Context;
-}
+class GameObject;
+}  // namespace lr
 
 namespace lr::desktop {
 
@@ -28,6 +29,14 @@ public:
     // the pointer) lands where it is drawn.
     static void FitCamera(Context& context, const Viewport& view);
     void Draw(Context& context, const Viewport& view, int windowWidth, int windowHeight);
+    // The same seen from another camera (a viewer's); the labels the game places over the city for
+    // its own camera are left out, as they would sit in the wrong places.
+    void Draw(Context& context, const SceneView::CameraView& camera, const Viewport& view, int windowWidth,
+              int windowHeight);
+    // The top-most image widget at a point of the view, without pressing anything.
+    const GameObject* ImageAt(Context& context, const Vec2& viewPoint, const Viewport& view) const {
+        return ui_.ImageAt(context, viewPoint, view.size());
+    }
     // A press at a point of the view (pixels, origin top-left); true when a button took it.
     bool Click(Context& context, const Vec2& viewPoint, const Viewport& view);
 
