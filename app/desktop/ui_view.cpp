@@ -187,6 +187,9 @@ void VisitVisible(const Canvas& canvas, const Transform& t, const Vec2& screen, 
     }
 }
 
+// Below this alpha an image shows nothing.
+constexpr float kClearAlpha = 0.02f;
+
 bool Under(const Vec2& point, const Placement& place, const Vec2& size) {
     const float hw = size.x * place.scaleX * 0.5f;
     const float hh = size.y * place.scaleY * 0.5f;
@@ -245,7 +248,9 @@ const GameObject* UiView::ImageAt(Context& context, const Vec2& screenPoint, con
         VisitVisible(canvas, canvas.transform(), screenSize,
                      [&](const GameObject& obj, const Placement& place) {
                          const UiImage* image = obj.GetComponent<UiImage>();
-                         if (image != nullptr && image->enabled && Under(screenPoint, place, image->size)) {
+                         // A clear image (a screen waiting to fade in) is not what the viewer points at.
+            if (image != nullptr && image->enabled && image->color.a > kClearAlpha &&
+                Under(screenPoint, place, image->size)) {
                              hit = &obj;
                          }
                      });

@@ -19,7 +19,7 @@ public:
     // A click at a screen point (pixels, origin top-left): presses the top-most button under it.
     // True when a button took the click.
     bool Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize);
-    // The top-most image widget under a screen point, or nullptr; pressing nothing.
+    // The top-most visible image widget under a screen point, or nullptr; pressing nothing.
     const GameObject* ImageAt(Context& context, const Vec2& screenPoint, const Vec2& screenSize) const;
 };
 
