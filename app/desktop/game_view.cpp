@@ -43,4 +43,15 @@ bool GameView::Click(Context& context, const Vec2& viewPoint, const Viewport& vi
     return ui_.Click(context, viewPoint, view.size());
 }
 
+bool OpenGameWindow(const WindowOptions& options, DesktopWindow& window, GameView& view, std::string& error) {
+    if (!window.Open(options, error)) {
+        return false;
+    }
+    if (!view.Init()) {
+        error = "the OpenGL shaders did not build";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace lr::desktop

@@ -6,6 +6,9 @@
 // Usage per displayed frame: Layout (before reading events, whose positions are in the view's
 // pixels), FitCamera once the events are in, then Draw between the window's BeginUiFrame and
 // RenderUi.
+#include <string>
+
+#include "app/desktop/desktop_window.hpp"
 #include "app/desktop/game_viewport.hpp"
 #include "app/desktop/scene_view.hpp"
 #include "app/desktop/ui_view.hpp"
@@ -47,5 +50,8 @@ private:
     SceneView scene_;
     UiView ui_;
 };
+
+// Opens the window and readies the view's GL programs on it; false with the one line to show.
+bool OpenGameWindow(const WindowOptions& options, DesktopWindow& window, GameView& view, std::string& error);
 
 }  // namespace lr::desktop

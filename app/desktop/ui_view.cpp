@@ -249,8 +249,8 @@ const GameObject* UiView::ImageAt(Context& context, const Vec2& screenPoint, con
                      [&](const GameObject& obj, const Placement& place) {
                          const UiImage* image = obj.GetComponent<UiImage>();
                          // A clear image (a screen waiting to fade in) is not what the viewer points at.
-            if (image != nullptr && image->enabled && image->color.a > kClearAlpha &&
-                Under(screenPoint, place, image->size)) {
+                         if (image != nullptr && image->enabled && image->color.a > kClearAlpha &&
+                             Under(screenPoint, place, image->size)) {
                              hit = &obj;
                          }
                      });

@@ -49,17 +49,9 @@ int RunWatch(const WatchCommandOptions& o) {
         return 2;
     }
     desktop::DesktopWindow window;
-    desktop::WindowOptions windowOptions;
-    windowOptions.width = o.width;
-    windowOptions.height = o.height;
-    windowOptions.fullscreen = o.fullscreen;
-    if (!window.Open(windowOptions, error)) {
-        std::fprintf(stderr, "lootrun watch: %s\n", error.c_str());
-        return 2;
-    }
     desktop::GameView view;
-    if (!view.Init()) {
-        std::fprintf(stderr, "lootrun watch: the OpenGL shaders did not build\n");
+    if (!desktop::OpenGameWindow({o.width, o.height, o.fullscreen}, window, view, error)) {
+        std::fprintf(stderr, "lootrun watch: %s\n", error.c_str());
         return 2;
     }
     bool quit = false;
