@@ -59,12 +59,14 @@ int RunWatch(const WatchCommandOptions& o) {
         return 2;
     }
     bool quit = false;
+    bool stopped = false;
     if (!playback.Read(error, [&](double done) {
-            return desktop::ShowProgressFrame(window, "Reading the match", done, quit);
+            stopped = !desktop::ShowProgressFrame(window, "Reading the match", done, quit);
+            return !stopped;
         })) {
         view.Shutdown();
-        if (quit) {
-            return 0;  // closed while reading: nothing went wrong
+        if (stopped) {
+            return 0;  // the viewer closed the window or pressed Esc: nothing went wrong
         }
         std::fprintf(stderr, "lootrun watch: %s\n", error.c_str());
         return 1;
