@@ -45,8 +45,13 @@ void AILeader::Update() {
 }
 
 void AILeader::WatchProgress(float remaining) {
-    if (!std::isinf(remaining) && remaining < bestRemaining_ - kProgressStep) {
+    // Progress is a shorter way left that the leader walked: a path planned afresh round a prop
+    // just lifted may be shorter while the leader has not moved at all.
+    const Vec3 here = transform().position();
+    if (!std::isinf(remaining) && remaining < bestRemaining_ - kProgressStep &&
+        (std::isinf(bestRemaining_) || HorizontalDistance(here, progressFrom_) >= kProgressStep)) {
         bestRemaining_ = remaining;
+        progressFrom_ = here;
         stalledFor_ = 0.0f;
         watchedTargets_.clear();
         if (targetObject) {
@@ -73,6 +78,7 @@ void AILeader::NoteTarget() {
                                                  targetObject) != watchedTargets_.end();
     if (!choosingWhileStill_ && !again) {
         bestRemaining_ = std::numeric_limits<float>::infinity();
+        progressFrom_ = transform().position();
         stalledFor_ = 0.0f;
         watchedTargets_.clear();
     }

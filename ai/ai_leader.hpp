@@ -93,9 +93,10 @@ private:
 
     // Reused by every decision, so a warmed leader's re-targets allocate nothing.
     std::vector<Collider*> overlap_;
-    // The progress watch: the shortest remaining path seen, how long it has not shrunk, and the
-    // places headed for since it last did.
+    // The progress watch: the shortest remaining path seen, how long it has not shrunk by walking,
+    // and the places headed for since it last did.
     float bestRemaining_ = 0.0f;
+    Vec3 progressFrom_;  // where the leader stood when it last got closer
     float stalledFor_ = 0.0f;
     std::vector<Ref<GameObject>> watchedTargets_;
     bool choosingWhileStill_ = false;
