@@ -13,6 +13,7 @@ void RegisterCommands(CLI::App& app) {
     RegisterAuthorCommand(app);
 #ifdef LOOTRUN_HAS_DESKTOP
     RegisterPlayCommand(app);
+    RegisterEditCommand(app);
 #endif
 }
 

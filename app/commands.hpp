@@ -11,6 +11,7 @@ void RegisterSimCommand(CLI::App& app);
 void RegisterCheckCommand(CLI::App& app);
 void RegisterAuthorCommand(CLI::App& app);
 void RegisterPlayCommand(CLI::App& app);  // desktop builds only
+void RegisterEditCommand(CLI::App& app);  // desktop builds only
 
 // Exit code chosen by the subcommand that ran.
 int ExitCode();

@@ -1,8 +1,14 @@
 #include "app/desktop/edit/edit_messages.hpp"
 
+#include <cstdio>
+
 namespace lr::desktop {
 
 void EditMessages::Say(std::string text, bool fault) {
+    if (echo_) {
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+    }
     lines_.push_back({std::move(text), fault});
     while (lines_.size() > kKept) {
         lines_.pop_front();

@@ -19,6 +19,8 @@ public:
     static constexpr size_t kKept = 200;
 
     void Say(std::string text, bool fault = false);
+    // Each message also goes to standard output (fixed runs, for scripts and tests).
+    void SetEcho(bool echo) { echo_ = echo; }
     // A change's outcome under the name of what was done.
     void Report(std::string_view what, const editor::ChangeReport& report);
 
@@ -27,6 +29,7 @@ public:
 
 private:
     std::deque<EditMessage> lines_;
+    bool echo_ = false;
 };
 
 }  // namespace lr::desktop

@@ -168,14 +168,14 @@ void InspectorPanel::Header(LevelEditor& editor, const InspectedObject& o, EditM
 
     // Transform: numbers in the parent's space, the turn as Euler angles in degrees.
     ImGui::Separator();
-    ImGui::TextDisabled("Transform");
+    ImGui::TextDisabled("Transform (local; rotation in degrees)");
     FieldChoices none;
     const struct {
         const char* key;
         const char* label;
         Vec3 value;
     } rows[] = {{"position", "position", o.position},
-                {"rotation", "rotation (degrees)", o.eulerAngles},
+                {"rotation", "rotation", o.eulerAngles},
                 {"scale", "scale", o.scale}};
     for (const auto& row : rows) {
         slot(row.key);
