@@ -29,6 +29,7 @@ constexpr ImU32 kAxisColours[3] = {IM_COL32(235, 70, 60, 255), IM_COL32(90, 210,
 constexpr float kClickSlop = 4.0f;      // pixels a click may move and still pick
 constexpr float kOrbitPerPixel = 0.3f;  // degrees
 constexpr float kHandleReach = 8.0f;    // pixels from an arrow that grab it
+constexpr float kSnapStep = 0.5f;       // metres a move takes with Ctrl held
 
 double Seconds() {
     using Clock = std::chrono::steady_clock;
@@ -54,8 +55,10 @@ EditLoop::EditLoop(editor::LevelEditor& editor, DesktopWindow& window, SceneView
     messages_.SetEcho(options_.frames > 0);
     // Start on the selection (or the whole level), seen from above at a slant.
     camera_.LookAt({}, 35.0f, 50.0f, 10.0f);
-    if (const GameObject* selected = editor_.selected()) {
-        camera_.Frame(editor::TreeBounds(*selected));
+    const GameObject* selected = editor_.selected();
+    if (const std::optional<editor::Bounds> drawn = selected != nullptr ? editor::DrawnTreeBounds(*selected)
+                                                                          : std::nullopt) {
+        camera_.Frame(*drawn);
     } else if (const std::optional<editor::Bounds> all = editor::SceneBounds(editor_.scene())) {
         camera_.Frame(*all);
     }
@@ -239,11 +242,12 @@ void EditLoop::ViewInput() {
     }
     if (ImGui::IsMouseReleased(0) && !dragMoved_ && !io.KeyAlt && !io.KeyShift) {
         const editor::Ray ray = camera_.RayThrough(mouse.x - view_.x, mouse.y - view_.y, view_.w, view_.h);
-        GameObject* picked = editor::PickByRay(editor_.scene(), ray);
+        GameObject* drawn = editor::PickByRay(editor_.scene(), ray);
+        GameObject* picked = drawn != nullptr ? editor::ClickTarget(*drawn, editor_.selected()) : nullptr;
         if (pick_.active && picked == nullptr) {
             pick_.active = false;
             messages_.Say("Stopped picking a reference: nothing is drawn there");
-        } else if (picked == nullptr || !InspectorPanel::FinishPick(editor_, messages_, pick_, *picked)) {
+        } else if (picked == nullptr || !inspector_.FinishPick(editor_, messages_, pick_, *picked)) {
             editor_.SelectObject(picked);
         }
         revealSelection_ = true;
@@ -310,7 +314,11 @@ bool EditLoop::MoveHandle() {
         const float along =
             (io.MousePos.x * a.x + io.MousePos.y * a.y) / std::max(1e-3f, a.x * a.x + a.y * a.y) -
             move_.startAlong;
-        selected->transform().SetPosition(move_.startWorld + axes[i] * (along * reach));
+        float offset = along * reach;
+        if (io.KeyCtrl) {
+            offset = std::round(offset / kSnapStep) * kSnapStep;  // whole steps from where the drag began
+        }
+        selected->transform().SetPosition(move_.startWorld + axes[i] * offset);
         editor_.Touched();
     }
     if (!ImGui::IsMouseDown(0)) {
@@ -431,7 +439,7 @@ void EditLoop::DrawPanels() {
         const bool reveal = revealSelection_;
         revealSelection_ = false;
         if (GameObject* clicked = hierarchy_.Draw(editor_, reveal)) {
-            if (!InspectorPanel::FinishPick(editor_, messages_, pick_, *clicked)) {
+            if (!inspector_.FinishPick(editor_, messages_, pick_, *clicked)) {
                 editor_.SelectObject(clicked);
             }
         }

@@ -7,7 +7,8 @@
 //
 // In the 3D view: click to select, right-drag (or Alt+drag) to orbit, middle-drag (or Shift+drag)
 // to pan, the wheel to zoom, F to frame the selection; drag an arrow of the selection's move
-// handle to move it along that axis.
+// handle to move it along that axis (in half-metre steps with Ctrl held). A click selects the
+// template instance under the pointer, a second click the part of it.
 #include <cstdint>
 #include <string>
 

@@ -322,7 +322,8 @@ bool InspectorPanel::FinishPick(LevelEditor& editor, EditMessages& messages, Ref
     }
     // The field's owner stays selected: the designer was working on it.
     editor.Select(pick.owner);
-    messages.Report("Set " + pick.field, editor.SetField(pick.component, pick.field, value));
+    Apply(fmt::format("c{}/{}", pick.component, pick.field), "Set " + pick.field,
+          editor.SetField(pick.component, pick.field, value), messages);
     return true;
 }
 

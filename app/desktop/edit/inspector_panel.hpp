@@ -26,8 +26,8 @@ class InspectorPanel {
 public:
     void Draw(editor::LevelEditor& editor, EditMessages& messages, ReferencePick& pick);
     // Finishes a pick with `target`; true when one was waiting.
-    static bool FinishPick(editor::LevelEditor& editor, EditMessages& messages, ReferencePick& pick,
-                           const GameObject& target);
+    bool FinishPick(editor::LevelEditor& editor, EditMessages& messages, ReferencePick& pick,
+                    const GameObject& target);
 
 private:
     void Header(editor::LevelEditor& editor, const editor::InspectedObject& o, EditMessages& messages);
