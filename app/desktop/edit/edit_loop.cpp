@@ -53,15 +53,6 @@ EditLoop::EditLoop(editor::LevelEditor& editor, DesktopWindow& window, SceneView
                    const EditLoopOptions& options)
     : editor_(editor), window_(window), scene_(scene), options_(options), startedAt_(Seconds()) {
     messages_.SetEcho(options_.frames > 0);
-    // Start on the selection (or the whole level), seen from above at a slant.
-    camera_.LookAt({}, 35.0f, 50.0f, 10.0f);
-    const GameObject* selected = editor_.selected();
-    if (const std::optional<editor::Bounds> drawn = selected != nullptr ? editor::DrawnTreeBounds(*selected)
-                                                                          : std::nullopt) {
-        camera_.Frame(*drawn);
-    } else if (const std::optional<editor::Bounds> all = editor::SceneBounds(editor_.scene())) {
-        camera_.Frame(*all);
-    }
     messages_.Say(fmt::format("{}: {} objects", editor_.document().path(), editor_.scene().ObjectCount()));
 }
 
@@ -78,6 +69,18 @@ bool EditLoop::Project(const Vec3& world, float& x, float& y) const {
     x = view_.x + (clip[0] / clip[3] + 1.0f) * 0.5f * view_.w;
     y = view_.y + (1.0f - clip[1] / clip[3]) * 0.5f * view_.h;
     return true;
+}
+
+void EditLoop::FrameAtStart() {
+    // The selection (or the whole level, when it draws nothing), seen from above at a slant.
+    camera_.LookAt({}, 35.0f, 50.0f, 10.0f);
+    const GameObject* selected = editor_.selected();
+    if (const std::optional<editor::Bounds> drawn =
+            selected != nullptr ? editor::DrawnTreeBounds(*selected) : std::nullopt) {
+        camera_.Frame(*drawn, view_.w / view_.h);
+    } else if (const std::optional<editor::Bounds> all = editor::SceneBounds(editor_.scene())) {
+        camera_.Frame(*all, view_.w / view_.h);
+    }
 }
 
 void EditLoop::HandleEvents() {
@@ -204,7 +207,7 @@ void EditLoop::Shortcuts() {
     } else if (ImGui::IsKeyPressed(SDL_SCANCODE_DELETE, false) && editor_.selected() != nullptr) {
         messages_.Report("Delete", editor_.Delete());
     } else if (ImGui::IsKeyPressed(SDL_SCANCODE_F, false) && editor_.selected() != nullptr) {
-        camera_.Frame(editor::TreeBounds(*editor_.selected()));
+        camera_.Frame(editor::TreeBounds(*editor_.selected()), view_.w / view_.h);
     } else if (ImGui::IsKeyPressed(SDL_SCANCODE_F5, false)) {
         Play();
     } else if (ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, false) && pick_.active) {
@@ -411,11 +414,11 @@ void EditLoop::DrawMenu() {
     }
     if (ImGui::BeginMenu("View")) {
         if (ImGui::MenuItem("Frame the selection", "F", false, editor_.selected() != nullptr)) {
-            camera_.Frame(editor::TreeBounds(*editor_.selected()));
+            camera_.Frame(editor::TreeBounds(*editor_.selected()), view_.w / view_.h);
         }
         if (ImGui::MenuItem("Frame the level")) {
             if (const std::optional<editor::Bounds> all = editor::SceneBounds(editor_.scene())) {
-                camera_.Frame(*all);
+                camera_.Frame(*all, view_.w / view_.h);
             }
         }
         ImGui::EndMenu();
@@ -542,6 +545,9 @@ bool EditLoop::Tick() {
     window_.BeginUiFrame();
     const ImGuiIO& io = ImGui::GetIO();
     Layout(io.DisplaySize.x, io.DisplaySize.y);
+    if (drawn_ == 0) {
+        FrameAtStart();
+    }
     Shortcuts();
 
     SceneView::CameraView view;

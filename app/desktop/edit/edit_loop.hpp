@@ -58,6 +58,7 @@ private:
         float startAlong = 0.0f;
     };
 
+    void FrameAtStart();
     void HandleEvents();
     void Layout(float width, float height);
     void ViewInput();

@@ -153,11 +153,17 @@ TEST(EditorCamera, RaysGoThroughThePixelsTheRendererDrawsThemAt) {
 TEST(EditorCamera, FramingShowsTheWholeBoxAndOrbitPanZoomStayInBounds) {
     EditorCamera camera;
     const Bounds box{{-31.5f, 0, -31.5f}, {31.5f, 4, 31.5f}};
-    for (const float yaw : {0.0f, 45.0f, 200.0f}) {
+    struct Shape {
+        float yaw;
+        float width;
+        float height;
+    };
+    for (const Shape view : {Shape{0, 800, 800}, Shape{45, 1280, 720}, Shape{200, 600, 1000}}) {
+        const float yaw = view.yaw;
         camera.LookAt({}, yaw, 50, 10);
-        camera.Frame(box);
+        camera.Frame(box, view.width / view.height);
         EXPECT_EQ(camera.target(), box.Center());
-        const desktop::Mat4 viewProj = ViewProj(camera, 800, 800);
+        const desktop::Mat4 viewProj = ViewProj(camera, view.width, view.height);
         for (int corner = 0; corner < 8; ++corner) {
             const Vec3 p{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
                          corner & 4 ? box.max.z : box.min.z};
