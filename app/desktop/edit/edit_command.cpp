@@ -90,7 +90,8 @@ void RegisterEditCommand(CLI::App& app) {
     edit->footer(
         "In the 3D view: click to select, right-drag or Alt+drag to orbit, middle-drag or Shift+drag to pan, "
         "the "
-        "wheel to zoom, F to frame the selection, drag an arrow of the selection's handle to move it (Ctrl: half-metre steps); a click picks the template instance, a "
+        "wheel to zoom, F to frame the selection, drag an arrow of the selection's handle to move it (Ctrl: "
+        "half-metre steps); a click picks the template instance, a "
         "second click its part. Ctrl+S "
         "saves, Ctrl+Z / Ctrl+Y undo and redo, Ctrl+D duplicates, Del deletes, F5 plays the level as edited. "
         "Without a display, lootrun author runs the same commands on the command line.");
