@@ -8,7 +8,7 @@
 #include "app/commands.hpp"
 #include "app/desktop/desktop_window.hpp"
 #include "app/desktop/edit/edit_loop.hpp"
-#include "app/desktop/scene_view.hpp"
+#include "app/desktop/game_view.hpp"
 #include "app/editor/level_editor.hpp"
 #include "platform/core/scene.hpp"
 #include "support/game_components.hpp"
@@ -56,13 +56,9 @@ int RunEdit(const EditOptions& o) {
     wo.fullscreen = o.fullscreen;
     wo.noDisplayHint = "lootrun author changes a level without one";
     wo.panelFontSize = 15.0f;
-    if (!window.Open(wo, error)) {
+    desktop::GameView view;
+    if (!desktop::OpenGameWindow(wo, window, view, error)) {
         std::fprintf(stderr, "lootrun edit: %s\n", error.c_str());
-        return 2;
-    }
-    desktop::SceneView scene;
-    if (!scene.Init()) {
-        std::fprintf(stderr, "lootrun edit: the OpenGL shaders did not build\n");
         return 2;
     }
     desktop::EditLoopOptions lo;
@@ -72,12 +68,12 @@ int RunEdit(const EditOptions& o) {
     lo.playAtStart = o.play;
     int exitCode = 0;
     {
-        desktop::EditLoop loop(editor, window, scene, lo);
+        desktop::EditLoop loop(editor, window, view.scene(), lo);
         while (loop.Tick()) {
         }
         exitCode = loop.exitCode();
     }
-    scene.Shutdown();
+    view.Shutdown();
     return exitCode;
 }
 
