@@ -4,7 +4,7 @@
 
 namespace lr::app {
 
-// Adds every subcommand to the application.
+// Adds every subcommand to the application (app/command_table.cpp, built into the executable).
 void RegisterCommands(CLI::App& app);
 // One per front end, each in its own file.
 void RegisterSimCommand(CLI::App& app);
