@@ -120,7 +120,7 @@ CarryObject* CrowdLeader::FindClosestCarryObject(const Vec3& origin,
 
 void CrowdLeader::ThrowObjects(const Vec3& target) {
     const size_t n = carriedObjects.size();
-    const Vec2 speeds = LootrunManager::MoveToHoleSpeed();
+    const Vec2 speeds = LootrunManager::MoveToHoleSpeed(context());
     for (size_t i = 0; i < n; ++i) {
         CarryObject* c = carriedObjects[i].Get();
         if (c == nullptr) {
