@@ -54,18 +54,22 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         error = buildFile + ": the scene list needs the launcher scene and the game scene";
         return false;
     }
-    // Check every scene before the game starts, so a broken level stops the run at once.
-    for (const std::string& path : source->scenePaths()) {
-        Context scratch;
-        LevelLoadOptions check;
-        check.editMode = true;
-        if (!LoadLevelFile(scratch, path, error, check)) {
-            return false;
-        }
+    if (options.holdLevelTexts && !source->HoldTexts(error)) {
+        return false;
     }
+    // Check every scene before the game starts, so a broken level stops the run at once.
+    if (!source->CheckScenes(error)) {
+        return false;
+    }
+    return Boot(options, std::move(source), error);
+}
+
+bool GameSession::Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels,
+                       std::string& error) {
+    RegisterGameComponents();
     context_ = std::make_unique<Context>();
     context_->random().Seed(options.seed);
-    source_ = source;
+    source_ = std::move(levels);
     context_->SetSceneSource(source_);
     if (!context_->LoadSceneNow(0)) {
         error = context_->lastLoadError();

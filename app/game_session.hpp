@@ -15,9 +15,15 @@ class FileSceneSource;
 
 namespace lr::app {
 
+// The seed a run uses when none is given, so every front end plays the same default match.
+inline constexpr uint64_t kDefaultSeed = 20261222;
+
 struct SessionOptions {
     std::string levelDir;  // holds build.json; empty: the shipped levels
-    uint64_t seed = 20261222;
+    uint64_t seed = kDefaultSeed;
+    // Read the scene files once at boot and play from those texts, so a later session booted on
+    // this one's levels() plays the same level even if the files change on disk.
+    bool holdLevelTexts = false;
 };
 
 class GameSession {
@@ -28,6 +34,9 @@ public:
     // Validates every scene of the build list, then loads the launcher scene. False with one line
     // naming the file (and the JSON path) at fault.
     bool Boot(const SessionOptions& options, std::string& error);
+    // Boots on the levels an earlier session opened and checked (options.levelDir is not read).
+    bool Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels, std::string& error);
+    const std::shared_ptr<FileSceneSource>& levels() const { return source_; }
 
     Context& context() { return *context_; }
     // Feeds one frame of input (pointer and joystick axes) and runs the frame. The desktop also

@@ -10,6 +10,7 @@ namespace lr {
 
 bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error) {
     scenes_.clear();
+    texts_.clear();
     std::string text;
     if (!ReadLevelFileText(buildFilePath, text, error)) {
         return false;
@@ -53,7 +54,35 @@ bool FileSceneSource::LoadScene(Context& context, size_t index, std::string& err
         error = fmt::format("no scene at position {} of the build's scene list", index);
         return false;
     }
+    if (!texts_.empty()) {
+        return LoadLevelText(context, texts_[index], scenes_[index], error, options);
+    }
     return LoadLevelFile(context, scenes_[index], error, options);
+}
+
+bool FileSceneSource::HoldTexts(std::string& error) {
+    std::vector<std::string> texts(scenes_.size());
+    for (size_t i = 0; i < scenes_.size(); ++i) {
+        if (!ReadLevelFileText(scenes_[i], texts[i], error)) {
+            return false;
+        }
+    }
+    texts_ = std::move(texts);
+    return true;
+}
+
+bool FileSceneSource::CheckScenes(std::string& error) const {
+    for (size_t i = 0; i < scenes_.size(); ++i) {
+        Context scratch;
+        LevelLoadOptions check = options;
+        check.editMode = true;
+        const bool loaded = texts_.empty() ? LoadLevelFile(scratch, scenes_[i], error, check)
+                                           : LoadLevelText(scratch, texts_[i], scenes_[i], error, check);
+        if (!loaded) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace lr

@@ -17,6 +17,12 @@ public:
 
     size_t SceneCount() const override { return scenes_.size(); }
     bool LoadScene(Context& context, size_t index, std::string& error) override;
+    // Reads every scene file now and loads from those texts from then on, so every run on this
+    // source plays the levels as they were read, whatever happens to the files meanwhile.
+    bool HoldTexts(std::string& error);
+    // Loads every scene in edit mode into a scratch context of its own: false with the first
+    // scene's message that does not load.
+    bool CheckScenes(std::string& error) const;
 
     // Full paths of the scene files, in build order.
     const std::vector<std::string>& scenePaths() const { return scenes_; }
@@ -24,6 +30,7 @@ public:
 
 private:
     std::vector<std::string> scenes_;
+    std::vector<std::string> texts_;  // parallel to scenes_ once held, else empty
 };
 
 }  // namespace lr

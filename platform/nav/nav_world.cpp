@@ -530,6 +530,19 @@ void NavWorld::Unregister(NavMeshObstacle& obstacle) {
     });
 }
 
+void NavWorld::AgentPath(const NavMeshAgent& agent, std::vector<Vec3>& corners) const {
+    corners.clear();
+    const Impl& m = *impl_;
+    for (const Impl::AgentRecord& r : m.agents) {
+        if (r.agent == &agent && r.index >= 0 && m.HasMesh()) {
+            corners.resize(NavQuery::kMaxCorners);
+            corners.resize(
+                static_cast<size_t>(m.crowd.Corners(r.index, corners.data(), NavQuery::kMaxCorners)));
+            return;
+        }
+    }
+}
+
 bool NavWorld::WarpAgent(NavMeshAgent& agent, const Vec3& position) {
     Impl& m = *impl_;
     Impl::AgentRecord* r = m.Find(agent);

@@ -49,6 +49,10 @@ public:
     bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners,
                        NavPathStatus* status = nullptr, int areaMask = kNavAllAreas) const;
 
+    // The corners of the rest of the path the agent walks now (its position first, the end of the
+    // path last), for tools that show it; empty while it has no path.
+    void AgentPath(const NavMeshAgent& agent, std::vector<Vec3>& corners) const;
+
     // One navigation step of dt seconds (the frame hook calls it with the scaled frame time).
     void Step(float dt);
 
