@@ -32,7 +32,9 @@ public:
     ~GameSession();
 
     // Validates every scene of the build list, then loads the launcher scene. False with one line
-    // naming the file (and the JSON path) at fault.
+    // naming the file (and the JSON path) at fault. Each scene file is parsed once for the run; a
+    // build tree keeps, beside its outputs, stamps of scene texts found sound and navigation bakes,
+    // so a later run starts without checking or baking them again.
     bool Boot(const SessionOptions& options, std::string& error);
     // Boots on the levels an earlier session opened and checked (options.levelDir is not read).
     bool Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels, std::string& error);
@@ -52,5 +54,8 @@ private:
 
 // The shipped levels: beside the executable's build tree or in the source tree it was built from.
 std::string DefaultLevelDir();
+// Where work is kept between runs (navigation bakes, stamps of scenes found sound): the cache folder
+// of the build tree the executable runs from; empty (nothing kept) outside a build tree.
+std::string BuildCacheFolder();
 
 }  // namespace lr::app
