@@ -16,13 +16,13 @@ namespace {
 
 // A free prop that this leader's free members can lift on their own.
 bool IsLiftableFor(const CarryObject& c, const AILeader& leader) {
-    return !c.beingCarried && !c.liftTween.isTweening() && !c.ClaimedByAnother(&leader) &&
+    return !c.beingCarried && !c.beingLifted() && !c.ClaimedByAnother(&leader) &&
            c.carriersRequired - static_cast<int>(c.carriers.size()) <= leader.crowdCount();
 }
 
 // An armed dome this leader can pay for from banked cash.
 bool IsAffordableFor(const PurchaseZone& z, const AILeader& leader) {
-    return z.MyPrice() <= LootrunManager::GetPlayerCash(leader.playerID) && z.active;
+    return z.MyPrice() <= LootrunManager::GetPlayerCash(leader.context(), leader.playerID) && z.active;
 }
 
 }  // namespace
@@ -57,8 +57,8 @@ GameObject* AILeader::BestSeenCandidate() {
         }
         if (z != nullptr) {
             score = z->upgradeType == Upgrade::Speed
-                        ? k * LootrunManager::SpeedZoneWeight(moveSpeed)
-                        : (0.5f + 0.5f * k) * LootrunManager::GuyZoneWeight(trueCount);
+                        ? k * LootrunManager::SpeedZoneWeight(context(), moveSpeed)
+                        : (0.5f + 0.5f * k) * LootrunManager::GuyZoneWeight(context(), trueCount);
         }
         // Strictly better only: ties keep the earlier candidate, and a score of 0 never wins.
         if (score > bestScore) {
@@ -70,8 +70,9 @@ GameObject* AILeader::BestSeenCandidate() {
 }
 
 Transform* AILeader::ClosestOpenPit() const {
-    return LootrunManager::ClosestPitWhere(
-        transform().position(), [this](const Transform& pit) { return !HasGivenUp(&pit.gameObject()); });
+    return LootrunManager::ClosestPitWhere(context(), transform().position(), [this](const Transform& pit) {
+        return !HasGivenUp(&pit.gameObject());
+    });
 }
 
 GameObject* AILeader::FindObjectOfInterest() {
@@ -97,7 +98,7 @@ GameObject* AILeader::FindObjectOfInterest() {
         return choice;
     }
     // A random prop given up a moment ago is no better: wander instead.
-    CarryObject* fallback = LootrunManager::GetRandomObject();
+    CarryObject* fallback = LootrunManager::GetRandomObject(context());
     return fallback != nullptr && !HasGivenUp(&fallback->gameObject()) ? &fallback->gameObject() : nullptr;
 }
 

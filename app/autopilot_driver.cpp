@@ -77,7 +77,7 @@ InputFrame AutopilotDriver::Next(GameSession& session) {
 }
 
 InputFrame AutopilotDriver::Decide(Context& context, uint64_t frame) {
-    if (CrowdLeader* waiting = LeaderAwaitingTouch()) {
+    if (CrowdLeader* waiting = LeaderAwaitingTouch(context)) {
         if (touched_ != waiting) {
             touched_ = waiting;
             hasGoal_ = false;
@@ -86,8 +86,8 @@ InputFrame AutopilotDriver::Decide(Context& context, uint64_t frame) {
         }
         return Idle(frame);
     }
-    CrowdLeader* me = LootrunManager::instance() != nullptr ? LootrunManager::player() : nullptr;
-    if (me == nullptr || !LootrunManager::levelInProgress()) {
+    CrowdLeader* me = LootrunManager::player(context);
+    if (me == nullptr || !LootrunManager::levelInProgress(context)) {
         return Idle(frame);
     }
     for (Avoided& a : avoided_) {
@@ -119,19 +119,19 @@ InputFrame AutopilotDriver::Decide(Context& context, uint64_t frame) {
     if (!hasGoal_) {
         return Idle(frame);
     }
-    const Vec3 heading = KeepClearOfDomes(pos, Steer(context, pos));
+    const Vec3 heading = KeepClearOfDomes(context, pos, Steer(context, pos));
     return {frame, true, false, heading.x, heading.z};
 }
 
 bool AutopilotDriver::ChooseGoal(Context& context, CrowdLeader& me, const Vec3& from) {
     RefreshLandmarks(context);
-    GatherCandidates(me, from);
+    GatherCandidates(context, me, from);
     std::stable_sort(candidates_.begin(), candidates_.end(),
                      [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
     return TakeReachable(context, from);
 }
 
-void AutopilotDriver::GatherCandidates(const CrowdLeader& me, const Vec3& from) {
+void AutopilotDriver::GatherCandidates(Context& context, const CrowdLeader& me, const Vec3& from) {
     candidates_.clear();
     auto consider = [&](GameObject& obj, float weight) {
         if (!IsAvoided(&obj)) {
@@ -150,11 +150,11 @@ void AutopilotDriver::GatherCandidates(const CrowdLeader& me, const Vec3& from) 
     }
     // Domes, props and figures, in that order, so equal costs go the same way every time.
     for (const Ref<PurchaseZone>& ref : domes_) {
-        if (PurchaseZone* zone = ref.Get(); zone != nullptr && WantsDome(*zone, me, from)) {
+        if (PurchaseZone* zone = ref.Get(); zone != nullptr && WantsDome(context, *zone, me, from)) {
             consider(zone->gameObject(), 0.8f);
         }
     }
-    if (const LootrunManager* manager = LootrunManager::instance()) {
+    if (const LootrunManager* manager = LootrunManager::instance(context)) {
         for (const Ref<CarryObject>& ref : manager->allObjects) {
             CarryObject* prop = ref.Get();
             if (prop != nullptr && prop->gameObject().activeInHierarchy() &&
@@ -252,13 +252,14 @@ bool AutopilotDriver::IsAvoided(const GameObject* object) const {
                        [object](const Avoided& a) { return a.object == object; });
 }
 
-bool AutopilotDriver::WantsDome(const PurchaseZone& zone, const CrowdLeader& me, const Vec3& from) const {
-    const LootrunManager* manager = LootrunManager::instance();
+bool AutopilotDriver::WantsDome(Context& context, const PurchaseZone& zone, const CrowdLeader& me,
+                                const Vec3& from) const {
+    const LootrunManager* manager = LootrunManager::instance(context);
     if (manager == nullptr || !zone.active || !zone.gameObject().activeInHierarchy()) {
         return false;
     }
     const float price = zone.MyPrice();
-    if (price > LootrunManager::GetPlayerCash(0)) {
+    if (price > LootrunManager::GetPlayerCash(context, 0)) {
         return false;
     }
     int members = static_cast<int>(zone.availableGuys.size());
@@ -271,7 +272,7 @@ bool AutopilotDriver::WantsDome(const PurchaseZone& zone, const CrowdLeader& me,
     deal.price = price;
     deal.members = members;
     deal.valuePerCarrier = ValuePerCarrier(*manager);
-    deal.timeLeft = LootrunManager::timeRemaining() - walk;
+    deal.timeLeft = LootrunManager::timeRemaining(context) - walk;
     return DomePaysBack(deal);
 }
 
@@ -289,7 +290,7 @@ float AutopilotDriver::RemainingPath(const Vec3& from) const {
 void AutopilotDriver::RefreshLandmarks(Context& context) {
     // Throw zones and domes stay for the level, and a stray that joins a crowd never leaves it, so
     // one scan per level (each level has its own human leader) finds every place worth walking to.
-    CrowdLeader* me = LootrunManager::player();
+    CrowdLeader* me = LootrunManager::player(context);
     if (me == nullptr || landmarksFor_ == me) {
         return;
     }
@@ -330,8 +331,8 @@ Vec3 AutopilotDriver::Steer(Context& context, const Vec3& from) {
     return Normalized(Vec3{target.x - from.x, 0.0f, target.z - from.z});
 }
 
-Vec3 AutopilotDriver::KeepClearOfDomes(const Vec3& from, Vec3 heading) const {
-    const float cash = LootrunManager::GetPlayerCash(0);
+Vec3 AutopilotDriver::KeepClearOfDomes(Context& context, const Vec3& from, Vec3 heading) const {
+    const float cash = LootrunManager::GetPlayerCash(context, 0);
     for (const Ref<PurchaseZone>& ref : domes_) {
         const PurchaseZone* zone = ref.Get();
         if (zone == nullptr || !zone->active || !zone->gameObject().activeInHierarchy() ||
@@ -363,8 +364,8 @@ Vec3 AutopilotDriver::KeepClearOfDomes(const Vec3& from, Vec3 heading) const {
     return heading;
 }
 
-bool AutopilotDriver::Plan(Vec3& goal, std::vector<Vec3>& path) const {
-    if (!hasGoal_ || !LootrunManager::levelInProgress()) {
+bool AutopilotDriver::Plan(Context& context, Vec3& goal, std::vector<Vec3>& path) const {
+    if (!hasGoal_ || !LootrunManager::levelInProgress(context)) {
         return false;
     }
     goal = goal_;

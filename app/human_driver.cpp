@@ -6,8 +6,8 @@
 
 namespace lr::app {
 
-CrowdLeader* LeaderAwaitingTouch() {
-    CrowdLeader* leader = LootrunManager::instance() != nullptr ? LootrunManager::player() : nullptr;
+CrowdLeader* LeaderAwaitingTouch(Context& context) {
+    CrowdLeader* leader = LootrunManager::player(context);
     return leader != nullptr && !leader->started ? leader : nullptr;
 }
 
@@ -17,7 +17,7 @@ InputFrame Touch(uint64_t frame) {
 
 InputFrame IdleDriver::Next(GameSession& session) {
     const uint64_t frame = session.frame() + 1;
-    CrowdLeader* waiting = LeaderAwaitingTouch();
+    CrowdLeader* waiting = LeaderAwaitingTouch(session.context());
     if (waiting != nullptr && touched_ != waiting) {
         touched_ = waiting;
         return Touch(frame);

@@ -34,7 +34,8 @@ public:
     virtual std::unique_ptr<HumanDriver> Restarted() const = 0;
     // Where the driver means to take the leader now and the corners it still steers by on the way,
     // for a viewer that shows them; false when it has no goal of its own.
-    virtual bool Plan(Vec3& goal, std::vector<Vec3>& path) const {
+    virtual bool Plan(Context& context, Vec3& goal, std::vector<Vec3>& path) const {
+        (void)context;
         (void)goal;
         (void)path;
         return false;
@@ -89,7 +90,7 @@ public:
     std::unique_ptr<HumanDriver> Restarted() const override {
         return std::make_unique<AutopilotDriver>(seed_);
     }
-    bool Plan(Vec3& goal, std::vector<Vec3>& path) const override;
+    bool Plan(Context& context, Vec3& goal, std::vector<Vec3>& path) const override;
     // The input for frame `frame` from the game in `context` (a session's, or a test scene's).
     InputFrame Decide(Context& context, uint64_t frame);
 
@@ -109,20 +110,20 @@ private:
     };
 
     bool ChooseGoal(Context& context, CrowdLeader& me, const Vec3& from);
-    void GatherCandidates(const CrowdLeader& me, const Vec3& from);
+    void GatherCandidates(Context& context, const CrowdLeader& me, const Vec3& from);
     // Takes the first candidate with a complete path to a mesh point beside it.
     bool TakeReachable(Context& context, const Vec3& from);
     bool Wander(Context& context, const Vec3& from);
     void SetGoal(const Vec3& at, GameObject* object, std::vector<Vec3> corners);
     void Avoid(GameObject* object, int frames);
     bool IsAvoided(const GameObject* object) const;
-    bool WantsDome(const PurchaseZone& zone, const CrowdLeader& me, const Vec3& from) const;
+    bool WantsDome(Context& context, const PurchaseZone& zone, const CrowdLeader& me, const Vec3& from) const;
     // The rest of the planned path from `from`.
     float RemainingPath(const Vec3& from) const;
     void RefreshLandmarks(Context& context);
     Vec3 Steer(Context& context, const Vec3& from);
     // Turns a heading that would enter a dome the bot does not mean to buy along its edge.
-    Vec3 KeepClearOfDomes(const Vec3& from, Vec3 heading) const;
+    Vec3 KeepClearOfDomes(Context& context, const Vec3& from, Vec3 heading) const;
 
     uint64_t seed_ = 0;
     Random random_;             // the bot's own draws never disturb the game's
@@ -146,7 +147,7 @@ private:
 };
 
 // The human leader when it waits for its first touch in a freshly loaded level, or nullptr.
-CrowdLeader* LeaderAwaitingTouch();
+CrowdLeader* LeaderAwaitingTouch(Context& context);
 // The first touch, which starts the level clock.
 InputFrame Touch(uint64_t frame);
 
