@@ -32,12 +32,12 @@ protected:
         Vec3 goal;
         std::vector<Vec3> path;
         Vec3 onMesh;
-        if (driver.Plan(goal, path) &&
+        if (driver.Plan(context, goal, path) &&
             !NavWorld::Of(context).SamplePosition(goal, 0.05f, kNavWalkableMask, onMesh)) {
             ++goalsOffTheMesh;
         }
         context.RunFrame();
-        if (LootrunManager::levelInProgress()) {
+        if (LootrunManager::levelInProgress(context)) {
             const auto now = static_cast<float>(context.time().time);
             if (!watching_) {
                 still_.Start(human->transform().position(), now);
@@ -100,11 +100,11 @@ TEST_F(AutopilotScene, WalksToThePointBesideAPropNotIntoIt) {
     ASSERT_TRUE(PlayUntil(1.0f, [&] {
         Vec3 goal;
         std::vector<Vec3> path;
-        return driver.Plan(goal, path);
+        return driver.Plan(level.context, goal, path);
     }));
     Vec3 goal;
     std::vector<Vec3> path;
-    ASSERT_TRUE(driver.Plan(goal, path));
+    ASSERT_TRUE(driver.Plan(level.context, goal, path));
     EXPECT_GT(HorizontalDistance(goal, prop->transform().position()), 1.0f);
     ASSERT_TRUE(PlayUntil(6.0f, [&] { return !prop->carriers.empty(); }));
     EXPECT_EQ(goalsOffTheMesh, 0);
@@ -122,7 +122,7 @@ TEST_F(AutopilotScene, WalksRoundADomeThatWouldNotPayBack) {
     level.SetCash(0, 100.0f);
     ASSERT_TRUE(PlayUntil(8.0f, [&] { return !prop->carriers.empty(); }));
     EXPECT_TRUE(dome->active);
-    EXPECT_FLOAT_EQ(LootrunManager::playerCashToAdd(), 0.0f);
+    EXPECT_FLOAT_EQ(LootrunManager::playerCashToAdd(level.context), 0.0f);
     EXPECT_FLOAT_EQ(level.Cash(0), 100.0f);
 }
 
@@ -136,7 +136,7 @@ TEST_F(AutopilotScene, BuysADomeThatPaysBack) {
     level.SetCash(0, 100.0f);
     ASSERT_TRUE(PlayUntil(8.0f, [&] { return !dome->active; }));
     // The human's spending is pending until it is banked.
-    EXPECT_FLOAT_EQ(LootrunManager::playerCashToAdd(), -dome->MyPrice());
+    EXPECT_FLOAT_EQ(LootrunManager::playerCashToAdd(level.context), -dome->MyPrice());
 }
 
 TEST(DomePaysBack, WhatTheFiguresEarnBeforeTheEndAgainstThePrice) {
