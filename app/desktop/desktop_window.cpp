@@ -5,12 +5,13 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
 
 #include "app/desktop/gl_api.hpp"
 #include "app/desktop/quiet_stderr.hpp"
+#include "app/desktop/ui_font.hpp"
 
 namespace lr::desktop {
 
@@ -36,27 +37,6 @@ std::string NoDisplayReason() {
         reason += std::string(" WAYLAND_DISPLAY=") + wayland;
     }
     return reason;
-}
-
-// A clear bold face for the HUD when the system has one; ImGui's small built-in font otherwise.
-void LoadUiFont() {
-    static constexpr const char* kFonts[] = {
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-        "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-        "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
-        "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
-    };
-    ImGuiIO& io = ImGui::GetIO();
-    for (const char* path : kFonts) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) {
-            // Rasterised large: HUD texts are scaled down far more often than up.
-            if (io.Fonts->AddFontFromFileTTF(path, 72.0f) != nullptr) {
-                return;
-            }
-        }
-    }
-    io.Fonts->AddFontDefault();
 }
 
 }  // namespace
@@ -93,6 +73,8 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         fullscreen_ = true;
     }
+    windowedW_ = options.width;
+    windowedH_ = options.height;
     window_ = SDL_CreateWindow("Lootrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
     if (window_ == nullptr) {
@@ -139,9 +121,28 @@ void DesktopWindow::DrawableSize(int& w, int& h) const {
     SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
-void DesktopWindow::ToggleFullscreen() {
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+void DesktopWindow::SetFullscreen(bool on) {
+    if (window_ == nullptr || on == fullscreen_) {
+        return;
+    }
+    if (on) {
+        // Remember the window to come back to; a window manager may not restore it by itself.
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        windowedPlaceKnown_ = true;
+        fullscreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+        return;
+    }
+    fullscreen_ = false;
+    SDL_SetWindowSize(window_, std::max(1, windowedW_), std::max(1, windowedH_));
+    if (windowedPlaceKnown_) {
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    } else {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
 }
 
 void DesktopWindow::BeginUiFrame() {

@@ -27,7 +27,11 @@ public:
     SDL_Window* sdl() const { return window_; }
     // Drawable size in pixels (high-DPI aware).
     void DrawableSize(int& w, int& h) const;
-    void ToggleFullscreen();
+    // Full screen at the desktop's resolution, or back to the window it was (its size and place;
+    // the size asked for at opening when the game started in full screen).
+    void SetFullscreen(bool on);
+    void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+    bool fullscreen() const { return fullscreen_; }
     // A frame: BeginUiFrame, draw the scene and the widgets, RenderUi (the widgets into the back
     // buffer, which a screenshot may then read), Swap.
     void BeginUiFrame();
@@ -39,6 +43,11 @@ private:
     void* gl_ = nullptr;
     bool imgui_ = false;
     bool fullscreen_ = false;
+    int windowedX_ = 0;
+    int windowedY_ = 0;
+    int windowedW_ = 0;
+    int windowedH_ = 0;
+    bool windowedPlaceKnown_ = false;  // false: centre it when leaving full screen
 };
 
 }  // namespace lr::desktop

@@ -1,11 +1,16 @@
 #pragma once
-// The game as a window shows it: where it sits in the window, the 3D scene under the canvas widgets,
-// and presses routed to the widgets' buttons. Each front end that shows a running level (play,
-// watch, a browser build) draws it through this and adds its own overlays.
+// The game as a window shows it: the 3D scene over the whole view, the canvas widgets laid out for
+// its shape, and presses routed to the widgets' buttons. Each front end that shows a running level
+// (play, watch, a browser build) draws it through this and adds its own overlays.
 //
-// Usage per displayed frame: Layout (before reading events, whose positions are in the view's
-// pixels), FitCamera once the events are in, then Draw between the window's BeginUiFrame and
-// RenderUi.
+// A freshly loaded scene is not shown until it has run a frame: before that its components have not
+// started, so its widgets would show their raw authored texts and the camera would not have found
+// its place yet. The view shows a plain backdrop instead.
+//
+// Usage per displayed frame: FitCamera once the events are in (the view's pixels are the window's),
+// AfterGameFrame after each game frame, then Draw between the window's BeginUiFrame and RenderUi.
+#include <cstdint>
+
 #include "app/desktop/game_viewport.hpp"
 #include "app/desktop/scene_view.hpp"
 #include "app/desktop/ui_view.hpp"
@@ -22,11 +27,12 @@ public:
     bool Init() { return scene_.Init(); }
     void Shutdown() { scene_.Shutdown(); }
 
-    // Where the game shows in a window whose drawable is width x height pixels.
-    Viewport Layout(Context& context, int width, int height) const;
     // The main camera renders for the view's shape, so what the game projects (labels over domes,
     // the pointer) lands where it is drawn.
     static void FitCamera(Context& context, const Viewport& view);
+    // Call after each game frame: a scene is shown once it has run one.
+    void AfterGameFrame(Context& context);
+    bool SceneReady(const Context& context) const;
     void Draw(Context& context, const Viewport& view, int windowWidth, int windowHeight);
     // A press at a point of the view (pixels, origin top-left); true when a button took it.
     bool Click(Context& context, const Vec2& viewPoint, const Viewport& view);
@@ -37,6 +43,8 @@ public:
 private:
     SceneView scene_;
     UiView ui_;
+    uint64_t loadsSeen_ = 0;       // scene loads when the last game frame ended
+    uint64_t readyLoads_ = ~0ull;  // the scene load that has run a frame since
 };
 
 }  // namespace lr::desktop

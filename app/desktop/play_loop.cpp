@@ -2,6 +2,7 @@
 
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/desktop/desktop_window.hpp"
@@ -72,6 +73,7 @@ void PlayLoop::StepGame(const Viewport& view) {
     const Vec2 at = hands_.pointerAt();
     const Vec2 pointer{at.x, static_cast<float>(view.h) - at.y};
     session_.Step(in, hands_.pointerDown() ? &pointer : nullptr);
+    view_.AfterGameFrame(session_.context());
     if (audio_ != nullptr) {
         const std::vector<std::string> clips = sounds_.TakeNew();
         if (!clips.empty()) {
@@ -95,8 +97,9 @@ bool PlayLoop::Tick() {
     int w = 0;
     int h = 0;
     window_.DrawableSize(w, h);
-    const Viewport view = view_.Layout(context, w, h);
+    const Viewport view{0, 0, std::max(1, w), std::max(1, h)};
     const ViewMapping mapping = ViewMapping::For(window_.sdl(), view.origin());
+    options_.keys.PushDue(session_.frame());
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         HandleEvent(e, view, mapping);

@@ -21,6 +21,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kShadowY = 0.035f;
 constexpr float kRingY = 0.08f;
 constexpr float kShadowAlpha = 0.3f;
+// Behind the game's view: the window's bars, and the whole window before a scene shows.
+constexpr Color kBackdrop{0.08f, 0.09f, 0.12f, 1.0f};
 // Figures and props higher than this cast no shadow (a thrown prop's fades as it rises).
 constexpr float kShadowFadeHeight = 6.0f;
 
@@ -166,6 +168,13 @@ void SceneView::CollectRing(const GameObject& obj, const UiImage& image, float r
     }
 }
 
+void SceneView::DrawBackdrop(int windowWidth, int windowHeight) {
+    meshes_.ResetDrawCalls();
+    glViewport(0, 0, windowWidth, windowHeight);
+    glClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 SceneView::CameraView SceneView::ViewOf(const Camera* camera) {
     CameraView v;
     if (camera != nullptr) {
@@ -232,7 +241,7 @@ void SceneView::Draw(Context& context, const CameraView& camera, const Rect& are
 
     meshes_.ResetDrawCalls();
     glViewport(0, 0, windowWidth, windowHeight);
-    glClearColor(0.08f, 0.09f, 0.12f, 1.0f);
+    glClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(area.x, area.y, width, height);
     glEnable(GL_SCISSOR_TEST);

@@ -48,6 +48,8 @@ public:
     // The same from any point of view (an editor's free camera).
     void Draw(Context& context, const CameraView& camera, const Rect& area, int windowWidth,
               int windowHeight);
+    // Nothing to show yet (a scene that has not run a frame): the window in the plain backdrop colour.
+    void DrawBackdrop(int windowWidth, int windowHeight);
     int drawCalls() const { return meshes_.lastDrawCalls(); }
     // View-projection of the last drawn frame (for labels at world points).
     const Mat4& viewProj() const { return viewProj_; }
