@@ -11,6 +11,7 @@ void RegisterCommands(CLI::App& app) {
     RegisterSimCommand(app);
     RegisterCheckCommand(app);
     RegisterAuthorCommand(app);
+    RegisterBalanceCommand(app);
 #ifdef LOOTRUN_HAS_DESKTOP
     RegisterPlayCommand(app);
 #endif

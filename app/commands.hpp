@@ -10,6 +10,7 @@ void RegisterCommands(CLI::App& app);
 void RegisterSimCommand(CLI::App& app);
 void RegisterCheckCommand(CLI::App& app);
 void RegisterAuthorCommand(CLI::App& app);
+void RegisterBalanceCommand(CLI::App& app);
 void RegisterPlayCommand(CLI::App& app);  // desktop builds only
 
 // Exit code chosen by the subcommand that ran.
