@@ -39,7 +39,20 @@ std::string NoDisplayReason() {
     return reason;
 }
 
+// Mesa's llvmpipe and softpipe draw on the CPU.
+bool IsSoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view r = name != nullptr ? name : "";
+    return r.find("llvmpipe") != std::string_view::npos || r.find("softpipe") != std::string_view::npos ||
+           r.find("swrast") != std::string_view::npos || r.find("Software") != std::string_view::npos;
+}
+
 }  // namespace
+
+std::string DesktopWindow::renderer() const {
+    const auto* name = gl_ != nullptr ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+    return name != nullptr ? name : "";
+}
 
 DesktopWindow::~DesktopWindow() {
     Close();
@@ -75,13 +88,38 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     }
     windowedW_ = options.width;
     windowedH_ = options.height;
-    window_ = SDL_CreateWindow("Lootrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    // Smooth edges where the GL offers multisampling; a plain window where it does not.
+    const bool automatic = options.multisample == WindowOptions::kAutoMultisample;
+    int samples = automatic ? 4 : std::max(0, options.multisample);
+    for (;;) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow("Lootrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                   options.height, flags);
+        if (window_ != nullptr) {
+            gl_ = SDL_GL_CreateContext(window_);
+        }
+        // A software renderer multisamples at about three times the cost of a frame: left to
+        // choose, it draws plain edges.
+        const bool tooDear = gl_ != nullptr && samples > 0 && automatic && IsSoftwareRenderer();
+        if ((gl_ != nullptr && !tooDear) || samples == 0) {
+            break;
+        }
+        if (gl_ != nullptr) {
+            SDL_GL_DeleteContext(gl_);
+            gl_ = nullptr;
+        }
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        samples = 0;
+    }
+    samples_ = samples;
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    gl_ = SDL_GL_CreateContext(window_);
     if (gl_ == nullptr) {
         error = std::string("no ") + kGlProfile.name + " context: " + SDL_GetError();
         return false;

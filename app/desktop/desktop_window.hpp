@@ -11,6 +11,10 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;
     bool hidden = false;  // for screenshots under a virtual display
+    // Samples per pixel for smooth edges; 0 for none; kAutoMultisample: 4, or none on a software
+    // renderer (where it about triples the frame time).
+    int multisample = kAutoMultisample;
+    static constexpr int kAutoMultisample = -1;
 };
 
 class DesktopWindow {
@@ -48,6 +52,13 @@ private:
     int windowedW_ = 0;
     int windowedH_ = 0;
     bool windowedPlaceKnown_ = false;  // false: centre it when leaving full screen
+    int samples_ = 0;
+
+public:
+    // Samples per pixel the window's GL draws with (0: no multisampling).
+    int multisampleSamples() const { return samples_; }
+    // The GL's renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    std::string renderer() const;
 };
 
 }  // namespace lr::desktop
