@@ -1,5 +1,7 @@
 #include "app/desktop/game_view.hpp"
 
+#include <imgui.h>
+
 #include "platform/core/context.hpp"
 #include "platform/render/camera.hpp"
 
@@ -24,13 +26,31 @@ bool GameView::SceneReady(const Context& context) const {
     return readyLoads_ == context.scenesLoaded();
 }
 
-void GameView::Draw(Context& context, const Viewport& view, int windowWidth, int windowHeight) {
+void GameView::Draw(Context& context, const Viewport& view, int windowWidth, int windowHeight,
+                    const app::WorldMarks* marks) {
     if (!SceneReady(context)) {
         scene_.DrawBackdrop(windowWidth, windowHeight);
         return;
     }
+    if (marks != nullptr && marks->hasYou) {
+        // The human's own ring: white round the leader's colour.
+        scene_.AddRing(marks->you, marks->youRadius * 1.15f, {1.0f, 1.0f, 1.0f, 0.9f});
+        Color inner = marks->youColor;
+        inner.a = 0.85f;
+        scene_.AddRing(marks->you, marks->youRadius * 0.95f, inner);
+    }
     scene_.Draw(context, {view.x, windowHeight - view.y - view.h, view.w, view.h}, windowWidth, windowHeight);
+    // The marks go under the HUD, but need its layout to keep off it: the HUD is drawn first into
+    // the upper of two channels of the same list.
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    dl->ChannelsSplit(2);
+    dl->ChannelsSetCurrent(1);
     ui_.Draw(context, view.size(), view.origin());
+    if (marks != nullptr) {
+        dl->ChannelsSetCurrent(0);
+        marks_.Draw(*dl, *marks, scene_.viewProj(), view, &ui_.layout(), ui_.layout().scale());
+    }
+    dl->ChannelsMerge();
 }
 
 bool GameView::Click(Context& context, const Vec2& viewPoint, const Viewport& view) {

@@ -14,6 +14,8 @@
 #include "app/desktop/game_viewport.hpp"
 #include "app/desktop/scene_view.hpp"
 #include "app/desktop/ui_view.hpp"
+#include "app/desktop/world_marks_view.hpp"
+#include "app/world_marks.hpp"
 
 namespace lr {
 class Context;
@@ -33,7 +35,9 @@ public:
     // Call after each game frame: a scene is shown once it has run one.
     void AfterGameFrame(Context& context);
     bool SceneReady(const Context& context) const;
-    void Draw(Context& context, const Viewport& view, int windowWidth, int windowHeight);
+    // marks: what to point out in the city (may be null: nothing).
+    void Draw(Context& context, const Viewport& view, int windowWidth, int windowHeight,
+              const app::WorldMarks* marks = nullptr);
     // A press at a point of the view (pixels, origin top-left); true when a button took it.
     bool Click(Context& context, const Vec2& viewPoint, const Viewport& view);
 
@@ -43,6 +47,7 @@ public:
 private:
     SceneView scene_;
     UiView ui_;
+    WorldMarksView marks_;
     uint64_t loadsSeen_ = 0;       // scene loads when the last game frame ended
     uint64_t readyLoads_ = ~0ull;  // the scene load that has run a frame since
 };

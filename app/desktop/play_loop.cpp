@@ -115,7 +115,8 @@ bool PlayLoop::Tick() {
     }
 
     window_.BeginUiFrame();
-    view_.Draw(context, view, w, h);
+    markReader_.Read(context, marks_);
+    view_.Draw(context, view, w, h, &marks_);
     if (!bot_ && hands_.pointerDown()) {
         if (const FloatingJoystick* joystick = app::HumanJoystick()) {
             DrawJoystick(*joystick, view);

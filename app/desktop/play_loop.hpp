@@ -65,6 +65,8 @@ private:
     app::InputRecorder* recorder_;
     SdlAudioBackend* audio_;
     app::SoundClipWatch sounds_;
+    app::MarkReader markReader_;
+    app::WorldMarks marks_;
     Hands hands_;
     Gamepad pad_;
     FrameClock clock_;

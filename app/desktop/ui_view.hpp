@@ -20,6 +20,9 @@ public:
     // True when a button took the click.
     bool Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize);
 
+    // The layout of the last canvas drawn (its groups, in canvas units) and its scale.
+    const CanvasLayout& layout() const { return layout_; }
+
 private:
     CanvasLayout layout_;  // kept between frames, so laying out allocates nothing once warmed
 };
