@@ -6,6 +6,7 @@
 
 #include "carry/carry_object.hpp"
 #include "carry/throw_trigger.hpp"
+#include "city/city_edge.hpp"
 #include "crowd/crowd_leader.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
@@ -111,7 +112,13 @@ void MarkReader::Read(Context& context, WorldMarks& out) {
     out.youRadius = 0.75f;
     out.youHead = at + Vec3{0.0f, 2.3f, 0.0f};
     out.youColor = human->playerColor.playerColor;
-    if (!human->carriedObjects.empty()) {
+    Vec3 cityCentre{};
+    Vec2 cityExtent{};
+    if (CityEdge::Find(context, cityCentre, cityExtent) && !CityEdge::Inside(context, at)) {
+        // Lost outside the city: the way back first.
+        out.pointer = PointerGoal::City;
+        out.pointerTarget = cityCentre;
+    } else if (!human->carriedObjects.empty()) {
         float best = std::numeric_limits<float>::infinity();
         for (const Ref<ThrowTrigger>& ref : pits_) {
             const ThrowTrigger* pit = ref.Get();

@@ -26,6 +26,8 @@ constexpr float kShadowAlpha = 0.3f;
 constexpr Color kBackdrop{0.08f, 0.09f, 0.12f, 1.0f};
 // Static flat pieces at least this wide (square metres) are ground, drawn after everything on it.
 constexpr float kGroundPieceArea = 30.0f;
+// A fence has a post at least this often (metres).
+constexpr float kFencePostSpacing = 2.5f;
 // Figures and props higher than this cast no shadow (a thrown prop's fades as it rises).
 constexpr float kShadowFadeHeight = 6.0f;
 
@@ -83,7 +85,49 @@ float Unit(uint32_t h) {
 
 }  // namespace
 
+void SceneView::CollectFence(const GameObject& obj, const Renderer& r) {
+    const Transform& t = obj.transform();
+    const Vec3 extent = Vec3::Scale(t.lossyScale(), r.size);
+    const Mat4 base = Mat4::Trs(t.position(), t.rotation(), {1.0f, 1.0f, 1.0f});
+    const float h = std::abs(extent.y);
+    const Color rail{r.materialColor.r * 0.85f, r.materialColor.g * 0.85f, r.materialColor.b * 0.85f,
+                     r.materialColor.a};
+    auto& boxes = (r.materialColor.a < 0.999f ? translucent_ : opaque_)[static_cast<int>(Shape::Box)];
+    // Each side: two rails along it and posts at even steps, corners included.
+    const float hx = std::abs(extent.x) * 0.5f;
+    const float hz = std::abs(extent.z) * 0.5f;
+    const struct Side {
+        Vec3 from;
+        Vec3 to;
+    } sides[] = {{{-hx, 0, -hz}, {hx, 0, -hz}},
+                 {{hx, 0, -hz}, {hx, 0, hz}},
+                 {{hx, 0, hz}, {-hx, 0, hz}},
+                 {{-hx, 0, hz}, {-hx, 0, -hz}}};
+    for (const Side& side : sides) {
+        const Vec3 d = side.to - side.from;
+        const float length = std::sqrt(d.x * d.x + d.z * d.z);
+        if (length <= 0.0f) {
+            continue;
+        }
+        const Quat along = Quat::LookRotation({d.x, 0.0f, d.z});
+        for (const float y : {0.45f, 0.85f}) {
+            const Vec3 mid = side.from + d * 0.5f + Vec3{0.0f, h * y, 0.0f};
+            boxes.push_back({base * Mat4::Trs(mid, along, {0.07f, h * 0.12f, length}), rail});
+        }
+        const int posts = std::max(1, static_cast<int>(std::ceil(length / kFencePostSpacing)));
+        for (int i = 0; i < posts; ++i) {
+            const Vec3 p = side.from + d * (static_cast<float>(i) / static_cast<float>(posts)) +
+                           Vec3{0.0f, h * 0.5f, 0.0f};
+            boxes.push_back({base * Mat4::Trs(p, along, {0.16f, h, 0.16f}), r.materialColor});
+        }
+    }
+}
+
 void SceneView::Collect(const GameObject& obj, const Renderer& r, double time) {
+    if (r.mesh == MeshKind::Fence) {
+        CollectFence(obj, r);
+        return;
+    }
     const std::span<const PlacedPart> parts = PlacedPartsOf(r.mesh);
     const Shape shape = ShapeOf(r.mesh);
     if ((parts.empty() && shape == Shape::Count) || r.materialColor.a <= 0.0f) {

@@ -60,6 +60,7 @@ public:
 
 private:
     void Collect(const GameObject& obj, const Renderer& r, double time);
+    void CollectFence(const GameObject& obj, const Renderer& r);
     void CollectRing(const GameObject& obj, const UiImage& image, float radius);
     void CollectBurst(const GameObject& obj, const ParticleEffect& effect);
 

@@ -8,7 +8,8 @@
 namespace lr {
 
 // The plain shapes, and models built from them: a figure (body and head) and the kinds of loot.
-// A model fills the renderer's size like a box of that size would.
+// A model fills the renderer's size like a box of that size would. A fence runs round the edge of
+// the size's footprint (x by z), size.y high, with a post every couple of metres.
 enum class MeshKind {
     Box,
     Capsule,
@@ -24,10 +25,11 @@ enum class MeshKind {
     Vault,
     Statue,
     Fridge,
-    Piano
+    Piano,
+    Fence
 };
 LR_ENUM_NAMES(MeshKind, "Box", "Capsule", "Sphere", "Quad", "Cylinder", "Dome", "None", "Figure", "Barrel",
-              "Crate", "Safe", "Vault", "Statue", "Fridge", "Piano");
+              "Crate", "Safe", "Vault", "Statue", "Fridge", "Piano", "Fence");
 
 class Renderer final : public Component {
     LR_COMPONENT(Renderer)
