@@ -14,6 +14,7 @@ void RegisterCommands(CLI::App& app) {
     RegisterBalanceCommand(app);
 #ifdef LOOTRUN_HAS_DESKTOP
     RegisterPlayCommand(app);
+    RegisterWatchCommand(app);
 #endif
 }
 

@@ -11,7 +11,8 @@ void RegisterSimCommand(CLI::App& app);
 void RegisterCheckCommand(CLI::App& app);
 void RegisterAuthorCommand(CLI::App& app);
 void RegisterBalanceCommand(CLI::App& app);
-void RegisterPlayCommand(CLI::App& app);  // desktop builds only
+void RegisterPlayCommand(CLI::App& app);   // desktop builds only
+void RegisterWatchCommand(CLI::App& app);  // desktop builds only
 
 // Exit code chosen by the subcommand that ran.
 int ExitCode();

@@ -11,25 +11,49 @@
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/core/transform.hpp"
 #include "platform/input/floating_joystick.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/ui/ui_text.hpp"
 #include "support/sound_manager.hpp"
+#include "ui/scoreboard_element.hpp"
 #include "upgrades/purchase_zone.hpp"
 
 namespace lr::app {
 
-const FloatingJoystick* HumanJoystick() {
-    const CrowdLeader* human = LootrunManager::instance() != nullptr ? LootrunManager::player() : nullptr;
+const FloatingJoystick* HumanJoystick(Context& context) {
+    const CrowdLeader* human = LootrunManager::player(context);
     return human != nullptr ? human->joystick.Get() : nullptr;
 }
 
-float HumanJoystickRadius() {
-    const FloatingJoystick* joystick = HumanJoystick();
+float HumanJoystickRadius(Context& context) {
+    const FloatingJoystick* joystick = HumanJoystick(context);
     return joystick != nullptr ? joystick->radius : 100.0f;
 }
 
-std::vector<std::string> SoundClipWatch::TakeNew() {
-    SoundManager* manager = SoundManager::instance();
+int PlayerOfScoreboardRow(const GameObject* widget) {
+    const LootrunManager* manager = widget != nullptr ? LootrunManager::instance(widget->context()) : nullptr;
+    if (widget == nullptr || manager == nullptr) {
+        return -1;
+    }
+    for (const Transform* t = &widget->transform(); t != nullptr; t = t->parent()) {
+        const ScoreboardElement* row = t->gameObject().GetComponent<ScoreboardElement>();
+        if (row == nullptr) {
+            continue;
+        }
+        const UiText* name = row->nameDisplay.Get();
+        for (const PlayerData& p : manager->playerDataList) {
+            if (name != nullptr && name->text == p.name) {
+                return p.id;
+            }
+        }
+        return -1;
+    }
+    return -1;
+}
+
+std::vector<std::string> SoundClipWatch::TakeNew(Context& context) {
+    SoundManager* manager = SoundManager::instance(context);
     if (manager == nullptr || seen_.Get() == manager) {
         return {};
     }
@@ -61,7 +85,7 @@ void MarkReader::FindLandmarks(Context& context) {
 
 void MarkReader::Read(Context& context, WorldMarks& out) {
     out.Clear();
-    CrowdLeader* human = LootrunManager::instance() != nullptr ? LootrunManager::player() : nullptr;
+    CrowdLeader* human = LootrunManager::player(context);
     if (human == nullptr) {
         return;
     }
@@ -98,7 +122,7 @@ void MarkReader::Read(Context& context, WorldMarks& out) {
         DomeMark m;
         m.good = zone->upgradeType == Upgrade::Speed ? DomeGood::Speed : DomeGood::Crowd;
         m.members = zone->payOutAmount;
-        m.color = LootrunManager::UpgradeColor(zone->upgradeType);
+        m.color = LootrunManager::UpgradeColor(context, zone->upgradeType);
         float crown = 2.2f;
         if (const Renderer* shell = zone->domeVisual.Get()) {
             crown = std::abs(shell->size.y * shell->transform().lossyScale().y) * 0.5f + 0.3f;

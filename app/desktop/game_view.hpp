@@ -5,11 +5,14 @@
 //
 // A freshly loaded scene is not shown until it has run a frame: before that its components have not
 // started, so its widgets would show their raw authored texts and the camera would not have found
-// its place yet. The view shows a plain backdrop instead.
+// its place yet. The view shows a plain backdrop until the main camera has started, and a canvas
+// only once it has (whoever runs the frames: a player, a replay, a jump of the watch).
 //
 // Usage per displayed frame: FitCamera once the events are in (the view's pixels are the window's),
-// AfterGameFrame after each game frame, then Draw between the window's BeginUiFrame and RenderUi.
-#include <cstdint>
+// then Draw between the window's BeginUiFrame and RenderUi.
+#include <string>
+
+#include "app/desktop/desktop_window.hpp"
 
 #include "app/desktop/game_viewport.hpp"
 #include "app/desktop/scene_view.hpp"
@@ -19,7 +22,8 @@
 
 namespace lr {
 class Context;
-}
+class GameObject;
+}  // namespace lr
 
 namespace lr::desktop {
 
@@ -32,12 +36,19 @@ public:
     // The main camera renders for the view's shape, so what the game projects (labels over domes,
     // the pointer) lands where it is drawn.
     static void FitCamera(Context& context, const Viewport& view);
-    // Call after each game frame: a scene is shown once it has run one.
-    void AfterGameFrame(Context& context);
-    bool SceneReady(const Context& context) const;
+    // Whether the scene has run a frame since it was loaded (its main camera has started).
+    static bool SceneReady(Context& context);
     // marks: what to point out in the city (may be null: nothing).
     void Draw(Context& context, const Viewport& view, int windowWidth, int windowHeight,
               const app::WorldMarks* marks = nullptr);
+    // The same seen from another camera (a viewer's); the labels the game places over the city for
+    // its own camera are left out, as they would sit in the wrong places.
+    void Draw(Context& context, const SceneView::CameraView& camera, const Viewport& view, int windowWidth,
+              int windowHeight, const app::WorldMarks* marks = nullptr);
+    // The top-most image widget at a point of the view, without pressing anything.
+    const GameObject* ImageAt(Context& context, const Vec2& viewPoint, const Viewport& view) {
+        return ui_.ImageAt(context, viewPoint, view.size());
+    }
     // A press at a point of the view (pixels, origin top-left); true when a button took it.
     bool Click(Context& context, const Vec2& viewPoint, const Viewport& view);
 
@@ -46,10 +57,14 @@ public:
 
 private:
     SceneView scene_;
+    void DrawSeen(Context& context, const SceneView::CameraView& camera, const Viewport& view, int windowWidth,
+                  int windowHeight, const app::WorldMarks* marks, bool worldLabels);
+
     UiView ui_;
     WorldMarksView marks_;
-    uint64_t loadsSeen_ = 0;       // scene loads when the last game frame ended
-    uint64_t readyLoads_ = ~0ull;  // the scene load that has run a frame since
 };
+
+// Opens the window and readies the view's GL programs on it; false with the one line to show.
+bool OpenGameWindow(const WindowOptions& options, DesktopWindow& window, GameView& view, std::string& error);
 
 }  // namespace lr::desktop

@@ -64,18 +64,17 @@ void PlayLoop::HandleEvent(const SDL_Event& e, const Viewport& view, const ViewM
 }
 
 void PlayLoop::StepGame(const Viewport& view) {
-    const app::InputFrame in =
-        bot_ ? bot_->Next(session_)
-             : hands_.NextFrame(session_.frame() + 1, KeyAxes(pad_), app::HumanJoystickRadius());
+    const app::InputFrame in = bot_ ? bot_->Next(session_)
+                                    : hands_.NextFrame(session_.frame() + 1, KeyAxes(pad_),
+                                                       app::HumanJoystickRadius(session_.context()));
     if (recorder_ != nullptr) {
         recorder_->Write(in);
     }
     const Vec2 at = hands_.pointerAt();
     const Vec2 pointer{at.x, static_cast<float>(view.h) - at.y};
     session_.Step(in, hands_.pointerDown() ? &pointer : nullptr);
-    view_.AfterGameFrame(session_.context());
     if (audio_ != nullptr) {
-        const std::vector<std::string> clips = sounds_.TakeNew();
+        const std::vector<std::string> clips = sounds_.TakeNew(session_.context());
         if (!clips.empty()) {
             audio_->Prepare(clips);
         }
@@ -118,7 +117,7 @@ bool PlayLoop::Tick() {
     markReader_.Read(context, marks_);
     view_.Draw(context, view, w, h, &marks_);
     if (!bot_ && hands_.pointerDown()) {
-        if (const FloatingJoystick* joystick = app::HumanJoystick()) {
+        if (const FloatingJoystick* joystick = app::HumanJoystick(session_.context())) {
             DrawJoystick(*joystick, view);
         }
     }

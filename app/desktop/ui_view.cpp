@@ -22,6 +22,8 @@ namespace lr::desktop {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Below this alpha an image shows nothing.
+constexpr float kClearAlpha = 0.02f;
 
 ImU32 ToImColor(const Color& c) {
     auto channel = [](float v) { return static_cast<int>(std::lround(Clamp01(v) * 255.0f)); };
@@ -115,17 +117,18 @@ void DrawText(ImDrawList& dl, const GameObject& obj, const UiText& text, const W
 
 }  // namespace
 
-void UiView::Draw(Context& context, const Vec2& screenSize, const Vec2& origin) {
+void UiView::Draw(Context& context, const Vec2& screenSize, const Vec2& origin, bool worldLabels) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     RenderWorld& world = RenderWorld::Of(context);
     const UiRect view{origin, {origin.x + screenSize.x, origin.y + screenSize.y}};
     // Nothing of the interface spills out of the game's view.
     dl->PushClipRect(Im(view.min), Im(view.max), true);
     world.ForEachCanvas([&](const Canvas& canvas) {
-        if (!canvas.gameObject().activeInHierarchy()) {
+        // A canvas that has not started yet would show its widgets' raw authored texts.
+        if (!canvas.gameObject().activeInHierarchy() || !canvas.HasStarted()) {
             return;
         }
-        CanvasWalk walk(canvas, layout_, world, screenSize, origin, &MeasureUiText);
+        CanvasWalk walk(canvas, layout_, world, screenSize, origin, &MeasureUiText, worldLabels);
         walk.ForEach([&](const PlacedWidget& w) {
             const int firstVertex = dl->VtxBuffer.Size;
             if (const UiImage* image = w.object->GetComponent<UiImage>();
@@ -162,6 +165,30 @@ bool UiView::Click(Context& context, const Vec2& screenPoint, const Vec2& screen
         });
     });
     return hit != nullptr && hit->Click();
+}
+
+const GameObject* UiView::ImageAt(Context& context, const Vec2& screenPoint, const Vec2& screenSize) {
+    const GameObject* hit = nullptr;
+    RenderWorld& world = RenderWorld::Of(context);
+    world.ForEachCanvas([&](const Canvas& canvas) {
+        if (!canvas.gameObject().activeInHierarchy()) {
+            return;
+        }
+        CanvasWalk walk(canvas, layout_, world, screenSize, {}, &MeasureUiText);
+        walk.ForEach([&](const PlacedWidget& w) {
+            const UiImage* image = w.object->GetComponent<UiImage>();
+            // A clear image (a screen waiting to fade in) is not what the viewer points at.
+            if (image == nullptr || !image->enabled || image->color.a <= kClearAlpha || w.worldLabel) {
+                return;
+            }
+            const UiRect r = ImageRect(image, w.place);
+            if (screenPoint.x >= r.min.x && screenPoint.x <= r.max.x && screenPoint.y >= r.min.y &&
+                screenPoint.y <= r.max.y) {
+                hit = w.object;  // later widgets draw on top
+            }
+        });
+    });
+    return hit;
 }
 
 }  // namespace lr::desktop

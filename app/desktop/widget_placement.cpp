@@ -58,8 +58,14 @@ UiRect LabelPill(const UiRect& textRect, float fontPixels) {
 }
 
 CanvasWalk::CanvasWalk(const Canvas& canvas, CanvasLayout& layout, RenderWorld& world, const Vec2& screen,
-                       const Vec2& origin, TextMeasure measure)
-    : canvas_(canvas), layout_(layout), world_(world), screen_(screen), origin_(origin), measure_(measure) {
+                       const Vec2& origin, TextMeasure measure, bool worldLabels)
+    : canvas_(canvas),
+      layout_(layout),
+      world_(world),
+      screen_(screen),
+      origin_(origin),
+      measure_(measure),
+      worldLabels_(worldLabels) {
     layout_.Compute(canvas, screen);
 }
 

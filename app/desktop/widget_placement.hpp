@@ -47,18 +47,20 @@ UiRect ImageRect(const UiImage* image, const WidgetPlacement& p, const Vec2& def
 UiRect LabelPill(const UiRect& textRect, float fontPixels);
 
 // Lays out canvas for the screen (in `layout`) and visits every widget the view shows, in drawing
-// order: world labels first, then the canvas's tree. screen: the game view's size in pixels;
-// origin: its top-left corner in the window.
+// order: world labels first (unless left out: a view from another camera than the game's), then the
+// canvas's tree. screen: the game view's size in pixels; origin: its top-left corner in the window.
 class CanvasWalk {
 public:
     CanvasWalk(const Canvas& canvas, CanvasLayout& layout, RenderWorld& world, const Vec2& screen,
-               const Vec2& origin, TextMeasure measure);
+               const Vec2& origin, TextMeasure measure, bool worldLabels = true);
 
     template <typename Fn>
     void ForEach(Fn&& visit) {
         visit_ = [](void* fn, const PlacedWidget& w) { (*static_cast<std::remove_reference_t<Fn>*>(fn))(w); };
         fn_ = &visit;
-        Labels();
+        if (worldLabels_) {
+            Labels();
+        }
         Tree(canvas_.transform(), CanvasLayout::Placement{}, {}, false);
     }
 
@@ -73,6 +75,7 @@ private:
     Vec2 screen_;
     Vec2 origin_;
     TextMeasure measure_;
+    bool worldLabels_;
     void (*visit_)(void*, const PlacedWidget&) = nullptr;
     void* fn_ = nullptr;
 };

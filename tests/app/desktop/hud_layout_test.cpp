@@ -306,7 +306,7 @@ TEST_F(HudLayout, EveryTextContrastsWithWhatItIsReadAgainst) {
     // Each text in every colour it can take: scoreboard rows in every player's colours on both row
     // backgrounds, the reward message in each level's colour and through its rainbow, the result
     // line in any winner's colour.
-    const auto* manager = LootrunManager::instance();
+    const auto* manager = LootrunManager::instance(session_.context());
     ASSERT_NE(manager, nullptr);
     const auto check = [](const std::string& what, const GameObject& obj, const UiText& text,
                           const Color& colour) {
