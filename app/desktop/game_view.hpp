@@ -57,8 +57,8 @@ public:
 
 private:
     SceneView scene_;
-    void DrawSeen(Context& context, const SceneView::CameraView& camera, const Viewport& view, int windowWidth,
-                  int windowHeight, const app::WorldMarks* marks, bool worldLabels);
+    void DrawSeen(Context& context, const SceneView::CameraView& camera, const Viewport& view,
+                  int windowWidth, int windowHeight, const app::WorldMarks* marks, bool worldLabels);
 
     UiView ui_;
     WorldMarksView marks_;

@@ -41,7 +41,8 @@ TEST(CityEdge, MovesAreHeldInsideTheEdgeByTheMargin) {
     EXPECT_FALSE(CityEdge::Inside(context, {10, 0, 1}));
 
     context.scene().DestroyImmediate(obj);
-    EXPECT_FLOAT_EQ(CityEdge::KeepInside(context, {18, 0, 0}, {99, 0, 0}, 0.5f).x, 99.0f) << "no edge, no hold";
+    EXPECT_FLOAT_EQ(CityEdge::KeepInside(context, {18, 0, 0}, {99, 0, 0}, 0.5f).x, 99.0f)
+        << "no edge, no hold";
     EXPECT_TRUE(CityEdge::Inside(context, {99, 0, 99}));
 }
 
