@@ -71,7 +71,7 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && IsHeadlessDriver(driver) && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        error = NoDisplayReason() + "; lootrun sim plays the match headless";
+        error = NoDisplayReason() + "; " + options.noDisplayHint;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return false;
     }
@@ -132,6 +132,9 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     ImGui::GetIO().IniFilename = nullptr;  // no stored state between runs
     ImGui::StyleColorsDark();
     LoadUiFont();
+    if (options.panelFontSize > 0.0f) {
+        LoadPanelFont(options.panelFontSize);
+    }
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init(kGlProfile.imguiGlslVersion);
     imgui_ = true;

@@ -15,6 +15,11 @@ struct WindowOptions {
     // renderer (where it about triples the frame time).
     int multisample = kAutoMultisample;
     static constexpr int kAutoMultisample = -1;
+    // Said after "no display": what to run instead.
+    std::string noDisplayHint = "lootrun sim plays the match headless";
+    // > 0: a regular face of this many pixels becomes the default font, for a tool's panels (the
+    // large bold face stays loaded for the game's own texts).
+    float panelFontSize = 0.0f;
 };
 
 class DesktopWindow {

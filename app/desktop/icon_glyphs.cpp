@@ -1,5 +1,7 @@
 #include "app/desktop/icon_glyphs.hpp"
 
+#include "app/desktop/ui_font.hpp"
+
 #include <array>
 #include <cmath>
 
@@ -65,7 +67,7 @@ struct Pen {
         dl.PathStroke(col, 0, width * s);
     }
     void Text(float x, float y, float height, ImU32 col, const char* text) const {
-        ImFont* font = ImGui::GetFont();
+        ImFont* font = UiFont();
         const ImVec2 extent = font->CalcTextSizeA(height * s, 1000.0f, 0.0f, text);
         dl.AddText(font, height * s, ImVec2(c.x + x * s - extent.x * 0.5f, c.y + y * s - extent.y * 0.5f),
                    col, text);

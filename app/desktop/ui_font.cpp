@@ -25,12 +25,37 @@ void LoadUiFont() {
     io.Fonts->AddFontDefault();
 }
 
-Vec2 MeasureUiText(std::string_view text, float pixelSize) {
-    // Outside a frame (a layout check) the atlas's first face is the one a frame would use.
-    ImFont* font = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFont() : nullptr;
-    if (font == nullptr && ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().Fonts->Fonts.empty()) {
-        font = ImGui::GetIO().Fonts->Fonts[0];
+void LoadPanelFont(float size) {
+    static constexpr const char* kFonts[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/TTF/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+        "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    for (const char* path : kFonts) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, size)) {
+                io.FontDefault = font;
+                return;
+            }
+        }
     }
+    ImFontConfig config;
+    config.SizePixels = size;
+    io.FontDefault = io.Fonts->AddFontDefault(&config);
+}
+
+ImFont* UiFont() {
+    if (ImGui::GetCurrentContext() == nullptr || ImGui::GetIO().Fonts->Fonts.empty()) {
+        return nullptr;
+    }
+    return ImGui::GetIO().Fonts->Fonts[0];
+}
+
+Vec2 MeasureUiText(std::string_view text, float pixelSize) {
+    ImFont* font = UiFont();
     if (font == nullptr || text.empty() || pixelSize < 1.0f) {
         return {};
     }

@@ -9,6 +9,7 @@
 
 #include "app/desktop/icon_glyphs.hpp"
 #include "app/desktop/text_backdrop.hpp"
+#include "app/desktop/ui_font.hpp"
 #include "platform/ui/canvas_layout.hpp"
 #include "platform/ui/ui_anchor.hpp"
 
@@ -43,7 +44,7 @@ bool Project(const Mat4& viewProj, const Viewport& view, const Vec3& p, Vec2& ou
 }
 
 Vec2 Measure(const char* text, float px) {
-    const ImVec2 e = ImGui::GetFont()->CalcTextSizeA(px, 1e6f, 0.0f, text);
+    const ImVec2 e = UiFont()->CalcTextSizeA(px, 1e6f, 0.0f, text);
     return {e.x, e.y};
 }
 
@@ -79,7 +80,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
     }
     const UiRect screen{{static_cast<float>(view.x), static_cast<float>(view.y)},
                         {static_cast<float>(view.x + view.w), static_cast<float>(view.y + view.h)}};
-    ImFont* font = ImGui::GetFont();
+    ImFont* font = UiFont();
 
     // The human's tag first: it must never be hidden by a badge.
     if (marks.hasYou) {
