@@ -14,6 +14,9 @@ Transform::Transform(const Transform& other)
 
 void Transform::Touch() {
     version_ = ++changes_;
+    if (watcher_ != nullptr) {
+        watcher_->TransformChanged(*this, true);
+    }
 }
 
 uint64_t Transform::hierarchyVersion() const {

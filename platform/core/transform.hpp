@@ -8,6 +8,20 @@
 
 namespace lr {
 
+class Transform;
+
+// Hears of every change of a watched transform: its own pose, scale or parent (pose changes), and
+// the layer or activation of its object (state changes). Physics watches the transforms of its
+// colliders' objects, so each step revisits only those that changed. A parent's move reaches
+// nobody watching its children; watchers check child transforms themselves.
+class TransformWatcher {
+public:
+    virtual void TransformChanged(Transform& t, bool poseOnly) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
     LR_COMPONENT(Transform)
 public:
@@ -61,6 +75,20 @@ public:
     // computing world poses.
     uint64_t hierarchyVersion() const;
 
+    // One watcher per transform, with a number of its own choosing (nullptr to stop watching).
+    void SetWatcher(TransformWatcher* watcher, int32_t tag) {
+        watcher_ = watcher;
+        watchTag_ = tag;
+    }
+    TransformWatcher* watcher() const { return watcher_; }
+    int32_t watchTag() const { return watchTag_; }
+    // The object's layer or activation changed.
+    void StateChanged() {
+        if (watcher_ != nullptr) {
+            watcher_->TransformChanged(*this, false);
+        }
+    }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -73,6 +101,8 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     uint64_t version_ = 0;
+    TransformWatcher* watcher_ = nullptr;
+    int32_t watchTag_ = -1;
     std::vector<Transform*> children_;
     // Versions come from one count for every transform of the run, so a chain's newest version
     // can only repeat when nothing on it changed.
