@@ -29,12 +29,13 @@ public:
     Transform(const Transform& other);
     bool WantsSteps() const override { return false; }
 
-    Vec3 position() const;
+    // A root's world pose is its own: read straight off, the chain is walked only for children.
+    Vec3 position() const { return parent_ == nullptr ? localPosition_ : ChildPosition(); }
     void SetPosition(const Vec3& world);
     const Vec3& localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vec3& p);
 
-    Quat rotation() const;
+    Quat rotation() const { return parent_ == nullptr ? localRotation_ : ChildRotation(); }
     void SetRotation(const Quat& world);
     const Quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quat& q);
@@ -44,7 +45,7 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void SetLocalScale(const Vec3& s);
     // The product of the scales up the parent chain (ignores rotation skew).
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return parent_ == nullptr ? localScale_ : ChildLossyScale(); }
 
     // Rotates by Euler angles (degrees, z then x then y) about the object's own axes.
     void Rotate(const Vec3& eulerDegrees);
@@ -73,7 +74,7 @@ public:
     // The newest version on the chain from this transform up to its root: it moves on whenever
     // this transform or one of its parents changes, so an unmoved chain is spotted without
     // computing world poses.
-    uint64_t hierarchyVersion() const;
+    uint64_t hierarchyVersion() const { return parent_ == nullptr ? version_ : ChildHierarchyVersion(); }
 
     // One watcher per transform, with a number of its own choosing (nullptr to stop watching).
     void SetWatcher(TransformWatcher* watcher, int32_t tag) {
@@ -94,6 +95,10 @@ private:
     friend class Scene;
     void Touch();
     void DetachFromParent();
+    Vec3 ChildPosition() const;
+    Quat ChildRotation() const;
+    Vec3 ChildLossyScale() const;
+    uint64_t ChildHierarchyVersion() const;
 
     // What poses and change checks read, together; the child list last.
     Vec3 localPosition_{};
