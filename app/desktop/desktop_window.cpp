@@ -5,6 +5,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -36,6 +37,29 @@ std::string NoDisplayReason() {
         reason += std::string(" WAYLAND_DISPLAY=") + wayland;
     }
     return reason;
+}
+
+// A regular face of `size` pixels as the default font, for a tool's panels.
+void LoadPanelFont(float size) {
+    static constexpr const char* kFonts[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/TTF/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+        "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    for (const char* path : kFonts) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, size)) {
+                io.FontDefault = font;
+                return;
+            }
+        }
+    }
+    ImFontConfig config;
+    config.SizePixels = size;
+    io.FontDefault = io.Fonts->AddFontDefault(&config);
 }
 
 // A clear bold face for the HUD when the system has one; ImGui's small built-in font otherwise.
@@ -77,7 +101,7 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && IsHeadlessDriver(driver) && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        error = NoDisplayReason() + "; lootrun sim plays the match headless";
+        error = NoDisplayReason() + "; " + options.noDisplayHint;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return false;
     }
@@ -111,6 +135,9 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     ImGui::GetIO().IniFilename = nullptr;  // no stored state between runs
     ImGui::StyleColorsDark();
     LoadUiFont();
+    if (options.panelFontSize > 0.0f) {
+        LoadPanelFont(options.panelFontSize);
+    }
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init(kGlProfile.imguiGlslVersion);
     imgui_ = true;
@@ -155,6 +182,14 @@ void DesktopWindow::BeginUiFrame() {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    // The backend reads the mouse in window points; widgets live in drawable pixels too.
+    int points = 0;
+    int pointsHigh = 0;
+    SDL_GetWindowSize(window_, &points, &pointsHigh);
+    if (points > 0 && pointsHigh > 0 && io.MousePos.x > -FLT_MAX / 2.0f) {
+        io.MousePos = ImVec2(io.MousePos.x * static_cast<float>(w) / static_cast<float>(points),
+                             io.MousePos.y * static_cast<float>(h) / static_cast<float>(pointsHigh));
+    }
     ImGui::NewFrame();
 }
 

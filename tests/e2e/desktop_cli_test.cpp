@@ -1,46 +1,23 @@
 // The desktop game's command line when it cannot play: every failure is one line on stderr and a
 // non-zero exit, and a wrong level or recording path is reported before any display is needed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "e2e/desktop_process.hpp"
+
+namespace lr::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Runs lootrun with no display at all. The display libraries SDL probes keep memory to the end of
-// the process, so the leak check stays off for this child as for the windowed runs.
-CliRun RunHeadless(const std::string& args) {
-    const fs::path dir = fs::temp_directory_path() / ("lootrun-cli-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " +
-        std::string(LOOTRUN_EXE) + " " + args + " >" + (dir / "out").string() + " 2>" +
-        (dir / "err").string();
-    const int status = std::system(command.c_str());
-    CliRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(dir / "out");
-    r.err = Slurp(dir / "err");
-    fs::remove_all(dir);
-    return r;
+// The run fails with exit 2 and one line on stderr that starts with `prefix` and says `says`.
+void ExpectOneLineFailure(const std::string& args, const char* says, const char* prefix) {
+    SCOPED_TRACE(args);
+    const CliRun r = RunHeadless(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
 }
 
 TEST(DesktopCli, EachFailureIsOneLineAndAFailingExit) {
@@ -57,12 +34,33 @@ TEST(DesktopCli, EachFailureIsOneLineAndAFailingExit) {
         {"play --mute --screenshot shot.png", "--screenshot needs --frames N"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        const CliRun r = RunHeadless(c.args);
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_EQ(r.err.rfind("lootrun play: ", 0), 0u) << r.err;
+        ExpectOneLineFailure(c.args, c.says, "lootrun play: ");
+    }
+}
+
+TEST(DesktopCli, TheEditorsFailuresAreOneLineAndAFailingExitToo) {
+    const std::string level = std::string(LOOTRUN_SOURCE_DIR) + "/levels/game.json";
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        // No display: the editor says so and points at the command-line authoring.
+        {"edit " + level + " --frames 5", "no display"},
+        {"edit " + level + " --frames 5", "lootrun author"},
+        // The level and the selection are checked before any window.
+        {"edit /nonexistent/level.json", "/nonexistent/level.json: cannot read"},
+        {"edit " + level + " --select Nowhere/At/All", "no object at the path \"Nowhere/At/All\""},
+        {"edit " + level + " --screenshot shot.png", "--screenshot needs --frames N"},
+    };
+    for (const Case& c : cases) {
+        ExpectOneLineFailure(c.args, c.says, "lootrun edit: ");
+    }
+    const CliRun help = RunHeadless("edit --help");
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    for (const char* option : {"--select", "--frames", "--screenshot", "--width", "--height", "--fullscreen",
+                               "--quit-after", "--play", "Ctrl+Z", "orbit", "lootrun author"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
 
@@ -80,3 +78,4 @@ TEST(DesktopCli, HelpListsEveryOptionAndTheControls) {
 }
 
 }  // namespace
+}  // namespace lr::test
