@@ -1,4 +1,5 @@
-# Every dependency is a Debian package, found on the system: nothing vendored, nothing downloaded.
+# Every dependency is a Debian package: binaries found on the system, or sources fetched from the
+# archive by scripts/install-deps. Nothing vendored, nothing else downloaded.
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)
@@ -13,14 +14,10 @@ foreach(lib BulletDynamics BulletCollision LinearMath)
     target_link_libraries(lootrun_bullet INTERFACE ${LOOTRUN_${lib}_LIB})
 endforeach()
 
-# Recast/Detour ships neither a CMake config nor pkg-config in Debian.
-find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
-add_library(lootrun_recast INTERFACE)
-target_include_directories(lootrun_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
-foreach(lib Recast Detour DetourCrowd DetourTileCache)
-    find_library(LOOTRUN_${lib}_LIB ${lib} REQUIRED)
-    target_link_libraries(lootrun_recast INTERFACE ${LOOTRUN_${lib}_LIB})
-endforeach()
+# Libraries compiled here from pinned Debian source packages (scripts/fetch-sources puts them in
+# build/deps/src), so that every build of the game, desktop and browser, runs the same code.
+set(LOOTRUN_DEPS_SRC ${CMAKE_SOURCE_DIR}/build/deps/src CACHE PATH "Where scripts/fetch-sources puts the pinned sources")
+include(cmake/Recast.cmake)
 
 if(LOOTRUN_TESTS)
     find_package(GTest REQUIRED)
