@@ -18,5 +18,5 @@ add_library(lootrun_recast STATIC ${recast_sources})
 target_include_directories(lootrun_recast SYSTEM PUBLIC ${recast_includes})
 # Not our code: no project warnings, and the sanitizers stay on our side of the boundary as they
 # did when the library came prebuilt.
-target_compile_options(lootrun_recast PRIVATE -w -fno-sanitize=all)
+target_compile_options(lootrun_recast PRIVATE -w $<$<BOOL:${LOOTRUN_SANITIZE}>:-fno-sanitize=all>)
 set_target_properties(lootrun_recast PROPERTIES POSITION_INDEPENDENT_CODE ON)
