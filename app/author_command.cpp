@@ -7,12 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "app/commands.hpp"
+#include "app/level_authoring.hpp"
 #include "platform/core/context.hpp"
 #include "platform/level/authoring.hpp"
-#include "platform/level/field_edit.hpp"
 #include "platform/level/level_file.hpp"
 #include "support/game_components.hpp"
 
@@ -36,52 +35,9 @@ void EchoLog(Context& context) {
     context.log().Clear();
 }
 
-// The component of `obj` that offers `command`: of the given type, or the only one offering it.
-Component* FindCommandTarget(GameObject& obj, const AuthorOptions& o, const AuthoringCommand*& found,
-                             std::string& error) {
-    const AuthoringRegistry& registry = AuthoringRegistry::Global();
-    Component* target = nullptr;
-    std::vector<std::string> offered;
-    for (const auto& c : obj.components()) {
-        if (!c->IsAlive() || (!o.component.empty() && o.component != c->TypeName())) {
-            continue;
-        }
-        for (const std::string& name : registry.CommandsOf(c->TypeName())) {
-            offered.push_back(fmt::format("{}.{}", c->TypeName(), name));
-        }
-        if (const AuthoringCommand* cmd = registry.Find(c->TypeName(), o.command);
-            cmd != nullptr && target == nullptr) {
-            target = c.get();
-            found = cmd;
-        }
-    }
-    if (target == nullptr) {
-        std::string list;
-        for (const std::string& name : offered) {
-            list += list.empty() ? "" : ", ";
-            list += name;
-        }
-        error = fmt::format("{}: \"{}\" has no component{} with the command {} (it offers: {})", o.level,
-                            o.object, o.component.empty() ? "" : " " + o.component, o.command,
-                            list.empty() ? "none" : list);
-    }
-    return target;
-}
-
-bool RunCommand(Context& context, Component& component, const AuthoringCommand& command,
-                const AuthorOptions& o, std::string& error) {
-    AuthoringContext actx(context);
-    const bool ok = command.run(component, actx);
-    if (!ok || actx.failed()) {
-        error = fmt::format("{}: {} on \"{}\" failed: {}", o.level, command.name, o.object,
-                            actx.error().empty() ? "the command reported no reason" : actx.error());
-        return false;
-    }
-    return true;
-}
-
 // `set COMPONENT.FIELD VALUE`: change the value, then re-run what the editor re-runs on it.
-bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, std::string& error) {
+bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, const AuthoringWhere& where,
+            std::string& error) {
     if (o.field.empty() || o.value.empty()) {
         error = "lootrun author: set takes COMPONENT.FIELD VALUE";
         return false;
@@ -105,17 +61,7 @@ bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, std::stri
         error = fmt::format("{}: \"{}\" has no component {}", o.level, o.object, type);
         return false;
     }
-    if (!SetAuthoredField(context, *component, field, o.value, error)) {
-        error = fmt::format("{}: \"{}\": {}", o.level, o.object, error);
-        return false;
-    }
-    for (const std::string& name : AuthoringRegistry::Global().RerunsFor(type, field)) {
-        const AuthoringCommand* command = AuthoringRegistry::Global().Find(type, name);
-        if (command != nullptr && !RunCommand(context, *component, *command, o, error)) {
-            return false;
-        }
-    }
-    return true;
+    return SetFieldAndRerun(context, *component, field, o.value, where, error);
 }
 
 int RunAuthor(const AuthorOptions& o) {
@@ -137,15 +83,16 @@ int RunAuthor(const AuthorOptions& o) {
         std::fprintf(stderr, "%s: no object at the path \"%s\"\n", o.level.c_str(), o.object.c_str());
         return 2;
     }
+    const AuthoringWhere where{o.level, o.object};
     bool ok = false;
     if (o.command == "set") {
-        ok = RunSet(context, *obj, o, error);
+        ok = RunSet(context, *obj, o, where, error);
     } else if (!o.field.empty() || !o.value.empty()) {
         error = fmt::format("lootrun author: {} takes no arguments", o.command);
     } else {
         const AuthoringCommand* command = nullptr;
-        if (Component* target = FindCommandTarget(*obj, o, command, error)) {
-            ok = RunCommand(context, *target, *command, o, error);
+        if (Component* target = FindCommandComponent(*obj, o.command, o.component, where, command, error)) {
+            ok = RunAuthoringCommand(context, *target, *command, where, error);
         }
     }
     EchoLog(context);
@@ -153,17 +100,11 @@ int RunAuthor(const AuthorOptions& o) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::string text;
-    if (!SaveLevelText(context, text, error)) {
-        std::fprintf(stderr, "%s: %s\n", o.level.c_str(), error.c_str());
-        return 1;
-    }
     // Never write a level that would not load again.
-    Context verify;
+    std::string text;
     LevelStats after;
-    if (!LoadLevelText(verify, text, o.level, error, LevelLoadOptions{.editMode = true}, &after)) {
-        std::fprintf(stderr, "%s: the result would not load again, nothing written: %s\n", o.level.c_str(),
-                     error.c_str());
+    if (!LevelTextThatLoads(context, o.level, text, after, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     if (!WriteFileAtomically(o.level, text, error)) {

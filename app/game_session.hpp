@@ -15,9 +15,12 @@ class FileSceneSource;
 
 namespace lr::app {
 
+// The seed a run uses when none is given, so every front end plays the same default match.
+inline constexpr uint64_t kDefaultSeed = 20261222;
+
 struct SessionOptions {
     std::string levelDir;  // holds build.json; empty: the shipped levels
-    uint64_t seed = 20261222;
+    uint64_t seed = kDefaultSeed;
 };
 
 class GameSession {

@@ -13,6 +13,7 @@
 
 namespace lr {
 class CrowdEntity;
+class CrowdLeader;
 class PurchaseZone;
 class ThrowTrigger;
 }  // namespace lr
@@ -34,9 +35,7 @@ public:
     InputFrame Next(GameSession& session) override;
 
 private:
-    bool touched_ = false;
-    const void* leader_ = nullptr;
-    uint64_t scene_ = 0;  // scene loads when we touched: a new level's leader may reuse the address
+    Ref<CrowdLeader> touched_;  // the leader last touched for; a new level's leader is another one
 };
 
 // Feeds recorded input frames; frames not in the recording have the pointer up.
@@ -62,10 +61,8 @@ private:
     void RefreshLandmarks(GameSession& session);
     Vec3 Steer(GameSession& session, const Vec3& from);
 
-    Random random_;  // the bot's own draws never disturb the game's
-    const void* leader_ = nullptr;
-    uint64_t scene_ = 0;  // scene loads when we touched: a new level's leader may reuse the address
-    bool touched_ = false;
+    Random random_;             // the bot's own draws never disturb the game's
+    Ref<CrowdLeader> touched_;  // the leader last touched for; a new level's leader is another one
     Vec3 goal_{};
     bool hasGoal_ = false;
     int framesToReplan_ = 0;
@@ -74,8 +71,8 @@ private:
     Vec3 lastPos_{};
     int stuckFrames_ = 0;
     int wanderFrames_ = 0;
-    // Places worth walking to in the current level, found once per scene load.
-    uint64_t landmarksScene_ = ~0ull;
+    // Places worth walking to in the current level, found once per level (per human leader).
+    Ref<CrowdLeader> landmarksFor_;
     std::vector<Ref<ThrowTrigger>> throwZones_;
     std::vector<Ref<PurchaseZone>> domes_;
     std::vector<Ref<CrowdEntity>> strays_;

@@ -176,5 +176,31 @@ TEST_F(LevelTools, SettingAFieldChecksItLikeTheLoader) {
     EXPECT_FALSE(e->enabled);
 }
 
+TEST_F(LevelTools, SettingAFieldKeepsTheRulesAcrossFieldsAndReadsInstanceLocalPaths) {
+    Context ctx;
+    auto* paired = ctx.scene().CreateObject("Paired")->AddComponent<level_test::Paired>();
+    std::string error;
+    // One list longer than the other: the rule across the two fields refuses it, as loading does.
+    ASSERT_FALSE(SetAuthoredField(ctx, *paired, "weights", "[0.5]", error));
+    EXPECT_NE(error.find("Paired.weights: weights and counts differ in length"), std::string::npos) << error;
+    EXPECT_TRUE(paired->weights.empty()) << "a refused value changes nothing";
+    paired->counts = {3};
+    EXPECT_TRUE(SetAuthoredField(ctx, *paired, "weights", "[0.5]", error)) << error;
+    EXPECT_EQ(paired->weights, std::vector<float>{0.5f});
+
+    // {"local": path} is read below the instance the component belongs to, never elsewhere.
+    GameObject* root = ctx.scene().CreateObject("Instance");
+    GameObject* pit = ctx.scene().CreateObject("Pit", &root->transform());
+    ctx.scene().CreateObject("Pit");  // a root of the same name must not be found
+    auto* e = ctx.scene().CreateObject("Holder", &root->transform())->AddComponent<Everything>();
+    ASSERT_TRUE(SetAuthoredField(ctx, *e, "target", R"({"local": "Pit"})", error, root)) << error;
+    EXPECT_EQ(e->target.Get(), pit);
+    EXPECT_FALSE(SetAuthoredField(ctx, *e, "target", R"({"local": "Gone"})", error, root));
+    EXPECT_NE(error.find("points nowhere inside its template"), std::string::npos) << error;
+    EXPECT_FALSE(SetAuthoredField(ctx, *e, "target", R"({"local": "Pit"})", error));
+    EXPECT_NE(error.find("outside a template"), std::string::npos) << error;
+    EXPECT_EQ(e->target.Get(), pit);
+}
+
 }  // namespace
 }  // namespace lr
