@@ -2,25 +2,40 @@
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
+# The WebAssembly build (Emscripten from Debian): the headless commands as a node program.
+WASM_DIR := build/wasm
+# emcc runs its own helpers in parallel besides ninja's jobs; keep the two within the machine.
+export EMCC_CORES ?= 2
+# Debian's emscripten finds its JavaScript tools (acorn) among Debian's node modules.
+export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: deps test run build-test build-release bench format clean
+.PHONY: deps test run build-test build-release build-wasm bench format clean
 
 deps:
 	@bash scripts/install-deps
 
 $(TEST_DIR)/build.ninja: | deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOOTRUN_SANITIZE=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOOTRUN_SANITIZE=ON \
+		-DLOOTRUN_WASM_DIR=$(abspath $(WASM_DIR))
 
 $(RELEASE_DIR)/build.ninja: | deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
 build-test: deps $(TEST_DIR)/build.ninja
+	@cmake -B $(TEST_DIR) -DLOOTRUN_WASM_DIR=$(abspath $(WASM_DIR)) > /dev/null
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 build-release: deps $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-test: build-test
+$(WASM_DIR)/build.ninja: | deps
+	emcmake cmake -S . -B $(WASM_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+# The node program for the headless commands.
+build-wasm: deps $(WASM_DIR)/build.ninja
+	cmake --build $(WASM_DIR) -j $(JOBS) --target lootrun
+
+test: build-test build-wasm
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 run: build-release
