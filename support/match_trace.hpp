@@ -29,6 +29,8 @@ struct TraceValue {
 // Per-player tallies of a level.
 struct PlayerTally {
     int propsCashedOut = 0;
+    int propsThrown = 0;  // props handed over in a throw zone
+    int pitTrips = 0;     // hand-overs of one or more props
     int domesBought = 0;
     double credited = 0.0;  // every positive cash credit
     double spent = 0.0;     // every purchase price

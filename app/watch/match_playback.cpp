@@ -84,10 +84,24 @@ bool MatchPlayback::StepRun(Run& run, std::string& error) {
 }
 
 bool MatchPlayback::Open(const WatchOptions& options, std::string& error, const PlaybackProgress& progress) {
+    return Prepare(options, error) && Read(error, progress);
+}
+
+bool MatchPlayback::Prepare(const WatchOptions& options, std::string& error) {
     options_ = options;
     levels_.reset();
+    live_.reset();
     prototype_ = MakeHumanDriver(options.human, options.session.seed, error);
     if (!prototype_) {
+        return false;
+    }
+    live_ = StartRun(error);  // the run the match is read with
+    return live_ != nullptr;
+}
+
+bool MatchPlayback::Read(std::string& error, const PlaybackProgress& progress) {
+    if (!live_ || live_->level.framesRun > 0) {
+        error = "the match is read once, right after Prepare";
         return false;
     }
     if (!Scan(error, progress)) {
@@ -101,10 +115,6 @@ bool MatchPlayback::Open(const WatchOptions& options, std::string& error, const 
 
 bool MatchPlayback::Scan(std::string& error, const PlaybackProgress& progress) {
     timeline_ = MatchTimeline{};
-    live_ = StartRun(error);
-    if (!live_) {
-        return false;
-    }
     Run& run = *live_;
     Context& context = run.session.context();
     timeline_.SetFrameSeconds(context.time().fixedStep);

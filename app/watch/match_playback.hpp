@@ -44,8 +44,12 @@ public:
 
     // Checks the options, reads the whole match (its timeline and standings) and stands at the first
     // frame of a fresh run, paused or not as set. False with one line saying what is wrong (or that
-    // the reading was stopped).
+    // the reading was stopped). The same as Prepare, then Read.
     bool Open(const WatchOptions& options, std::string& error, const PlaybackProgress& progress = {});
+    // The quick part: the driver (a recording is read) and the level files (read and checked).
+    bool Prepare(const WatchOptions& options, std::string& error);
+    // The long part: plays the match through once for its timeline, then starts the live run.
+    bool Read(std::string& error, const PlaybackProgress& progress = {});
 
     // The live run: the scene to draw and the driver that plays the human.
     GameSession& session();

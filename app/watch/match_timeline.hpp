@@ -57,6 +57,7 @@ public:
     uint64_t levelStart() const { return levelStart_; }  // the frame the first touch started the clock
     uint64_t levelEnd() const { return levelEnd_; }      // the frame the clock ran out
     uint64_t lastFrame() const { return lastFrame_; }    // the result screen is up and ready
+    double frameSeconds() const { return frameSeconds_; }
 
     // The first event after `frame` / the last one before it, of any kind; nullptr if none.
     const TimelineEvent* NextAfter(uint64_t frame) const;

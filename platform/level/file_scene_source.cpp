@@ -137,4 +137,14 @@ bool FileSceneSource::HoldTexts(std::string& error) {
     return true;
 }
 
+bool FileSceneSource::SetSceneText(size_t index, std::string text) {
+    if (!held_ || index >= kept_.size()) {
+        return false;
+    }
+    if (text != kept_[index].text) {
+        kept_[index] = Kept{std::move(text), ParsedLevel{}};
+    }
+    return true;
+}
+
 }  // namespace lr

@@ -22,6 +22,14 @@ public:
     // Reads every scene file now and loads from those texts from then on, so every run on this
     // source plays the levels as they were read, whatever happens to the files meanwhile.
     bool HoldTexts(std::string& error);
+    // After HoldTexts: scene `index` plays from `text` instead, such as the level with authored
+    // values changed in memory. Messages still name the file. False when no texts are held or
+    // there is no such scene.
+    bool SetSceneText(size_t index, std::string text);
+    // The held text of a scene, or nullptr when texts are not held.
+    const std::string* SceneText(size_t index) const {
+        return held_ && index < kept_.size() ? &kept_[index].text : nullptr;
+    }
     // Loads every scene in edit mode into a scratch context of its own, as `lootrun check` does:
     // false with the first scene's message that does not load. The parses are kept for the play
     // loads that follow. With a stamp folder, a scene whose very text this very build found sound

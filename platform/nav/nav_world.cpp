@@ -542,6 +542,15 @@ void NavWorld::Unregister(NavMeshObstacle& obstacle) {
     });
 }
 
+bool NavWorld::MeshBounds(Vec3& min, Vec3& max) const {
+    if (!impl_->HasMesh()) {
+        return false;
+    }
+    min = impl_->query.boundsMin();
+    max = impl_->query.boundsMax();
+    return true;
+}
+
 void NavWorld::AgentPath(const NavMeshAgent& agent, std::vector<Vec3>& corners) const {
     corners.clear();
     const Impl& m = *impl_;

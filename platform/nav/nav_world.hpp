@@ -63,6 +63,9 @@ public:
     // One navigation step of dt seconds (the frame hook calls it with the scaled frame time).
     void Step(float dt);
 
+    // The box around the whole mesh (the walkable city), for a view of all of it; false without one.
+    bool MeshBounds(Vec3& min, Vec3& max) const;
+
     // Bake and run-time figures, for tools and tests.
     int TileCount() const;
     int PolygonCount() const;

@@ -295,6 +295,7 @@ TEST(MatchPlayback, ReadingTheMatchCanBeStoppedAndSaysHowFarItGot) {
     MatchPlayback playback;
     std::vector<double> reports;
     std::string error;
+    EXPECT_FALSE(playback.Read(error)) << "nothing prepared to read";
     EXPECT_FALSE(playback.Open(Options(1, "idle"), error, [&reports](double done) {
         reports.push_back(done);
         return done < 0.2;
