@@ -129,11 +129,11 @@ bool MatchPlayback::Scan(std::string& error, const PlaybackProgress& progress) {
             return false;
         }
         const uint64_t frame = run.session.frame();
-        timeline_.NoteLead(frame, CurrentLead());
+        timeline_.NoteLead(frame, CurrentLead(context));
         if (run.level.started && timeline_.levelStart() == 0) {
             timeline_.SetLevelStart(run.level.startFrame);
             std::vector<TimelinePlayer> players;
-            if (const LootrunManager* manager = LootrunManager::instance()) {
+            if (const LootrunManager* manager = LootrunManager::instance(context)) {
                 for (const PlayerData& p : manager->playerDataList) {
                     players.push_back({p.id, p.name, p.colors.availableUnitColor});
                 }
@@ -152,7 +152,7 @@ bool MatchPlayback::Scan(std::string& error, const PlaybackProgress& progress) {
             }
         }
         if (progress && frame % kProgressEvery == 0) {
-            const LootrunManager* manager = LootrunManager::instance();
+            const LootrunManager* manager = LootrunManager::instance(context);
             const double done = manager != nullptr && manager->levelTime > 0.0f && run.level.started
                                     ? std::min(1.0, static_cast<double>(manager->timer / manager->levelTime))
                                     : 0.0;

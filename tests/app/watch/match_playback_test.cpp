@@ -39,7 +39,7 @@ std::string StateOf(Context& context) {
         s += fmt::format("{} {} {:a} {:a} {:a} {:a} {:a} {:a} {:a} {:a} {:a} {:a}\n", obj.name,
                          obj.activeInHierarchy(), p.x, p.y, p.z, q.x, q.y, q.z, q.w, k.x, k.y, k.z);
     });
-    if (const LootrunManager* m = LootrunManager::instance()) {
+    if (const LootrunManager* m = LootrunManager::instance(context)) {
         s += fmt::format("timer {:a}\n", m->timer);
         for (const PlayerData& p : m->playerDataList) {
             s += fmt::format("player {} cash {:a}\n", p.id, p.cashCount);
@@ -163,7 +163,7 @@ TEST(MatchPlayback, ReadingTheOverlayEveryFrameChangesNothing) {
     while (playback.frame() < target) {
         ASSERT_TRUE(playback.StepFrame());
         ReadLeaderViews(playback.context(), &playback.driver(), views);
-        ASSERT_EQ(views.size(), LootrunManager::instance()->playerDataList.size());
+        ASSERT_EQ(views.size(), LootrunManager::instance(playback.context())->playerDataList.size());
         for (const LeaderView& v : views) {
             EXPECT_EQ(v.human, v.player == 0);
             if (!v.hasTarget) {
