@@ -87,7 +87,7 @@ void CrowdLeader::UpdateCrowd() {
     entityPoints = GetCirclePoints();
 
     if (playerID == 0) {
-        LootrunManager::playerGetsGuy(context()).Invoke();
+        LootrunManager::playerGetsGuy(context()).Invoke(crowdCount());
         AdjustCamera(false);
     }
 }
