@@ -5,6 +5,7 @@ protocol at a phone's 540 x 960, the autopilot plays 600 game frames and the pic
 takes a touch drag that must move the human leader. Prints the frame time and writes the
 screenshot."""
 import argparse
+import collections
 import functools
 import http.server
 import os
@@ -68,10 +69,15 @@ def check_autopilot_picture(browser, screenshot_path):
     colours = colour_count(rows, 0, 0, width, height)
     if colours < 500:
         raise AssertionError(f"the picture has only {colours} colours")
-    # The level clock sits at the top centre of the HUD: its digits must be there.
-    timer = colour_count(rows, width // 3, 0, 2 * width // 3, height // 10)
-    if timer < 8:
-        raise AssertionError(f"the timer region has {timer} colours: nothing drawn there")
+    # The level clock sits at the top centre of the HUD: light digits on the HUD's bar, so one
+    # colour (the bar) covers much of the box and light pixels (the digits) some of it. A missing
+    # HUD shows the city there instead; a missing clock, the bar alone.
+    box = [rows[y][x] for y in range(0, height // 10) for x in range(width // 3, 2 * width // 3)]
+    bar_share = collections.Counter(box).most_common(1)[0][1] / len(box)
+    digit_share = sum(1 for p in box if min(p) >= 200) / len(box)
+    if bar_share < 0.3 or digit_share < 0.02:
+        raise AssertionError(f"no timer drawn: the HUD bar covers {bar_share:.0%} of the timer box, "
+                             f"light digits {digit_share:.1%}")
     return browser.evaluate("Module._lootrun_frame_ms(0)"), browser.evaluate("Module._lootrun_frame_ms(95)")
 
 
