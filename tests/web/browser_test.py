@@ -5,7 +5,6 @@ protocol at a phone's 540 x 960, the autopilot plays 600 game frames and the pic
 takes a touch drag that must move the human leader. Prints the frame time and writes the
 screenshot."""
 import argparse
-import collections
 import functools
 import http.server
 import os
@@ -41,8 +40,9 @@ def serve(folder):
 
 def open_page(browser, base, query):
     browser.command("Page.navigate", {"url": base + "index.html" + query})
-    started = browser.wait_for("typeof Module !== 'undefined' && Module._lootrun_game_frame !== undefined"
-                               " && Module._lootrun_game_frame() >= 0", LOAD_SECONDS)
+    # The game's exports exist before the wasm is running and throw until it is.
+    started = browser.wait_for("(() => { try { return Module._lootrun_game_frame() >= 0; }"
+                               " catch (e) { return false; } })()", LOAD_SECONDS)
     if not started:
         raise AssertionError("the page did not start: " + " | ".join(browser.console_lines()[-10:]))
 
@@ -51,12 +51,25 @@ def colour_count(rows, x0, y0, x1, y1):
     return len({rows[y][x] for y in range(y0, y1) for x in range(x0, x1)})
 
 
+# Milliseconds between the browser's frames over a few seconds: the frame time a player sees,
+# drawing in the GPU process included.
+FRAME_INTERVALS = """new Promise((done) => {
+  const times = [];
+  const tick = (t) => { times.push(t); if (t - times[0] < 4000) requestAnimationFrame(tick); else done(times); };
+  requestAnimationFrame(tick);
+}).then((t) => t.slice(1).map((x, i) => x - t[i]))"""
+
+
 def check_autopilot_picture(browser, screenshot_path):
-    """600 frames of the autopilot, then the picture; returns the frame time (mean, p95)."""
+    """600 frames of the autopilot, then the picture; returns the frame times: the game's own
+    (mean, p95 of each frame's work) and the browser's (mean, p95 between displayed frames)."""
     frames = browser.wait_for("Module._lootrun_game_frame() >= 600 && Module._lootrun_game_frame()", PLAY_SECONDS)
     if not frames:
         raise AssertionError("the autopilot did not reach 600 frames; at "
                              f"{browser.evaluate('Module._lootrun_game_frame()')}")
+    work = (browser.evaluate("Module._lootrun_frame_ms(0)"), browser.evaluate("Module._lootrun_frame_ms(95)"))
+    intervals = sorted(browser.evaluate_async(FRAME_INTERVALS))
+    shown = (sum(intervals) / len(intervals), intervals[min(len(intervals) - 1, int(0.95 * len(intervals)))])
     png = browser.screenshot_png()
     if screenshot_path:
         with open(screenshot_path, "wb") as f:
@@ -69,16 +82,14 @@ def check_autopilot_picture(browser, screenshot_path):
     colours = colour_count(rows, 0, 0, width, height)
     if colours < 500:
         raise AssertionError(f"the picture has only {colours} colours")
-    # The level clock sits at the top centre of the HUD: light digits on the HUD's bar, so one
-    # colour (the bar) covers much of the box and light pixels (the digits) some of it. A missing
-    # HUD shows the city there instead; a missing clock, the bar alone.
+    # The level clock sits at the top centre of the HUD, in white digits over a see-through bar.
+    # Pure white is the HUD's text colour and nowhere in the lit, shaded city, so the digits are
+    # what gives the box its white pixels (about 7% of it for "01:19").
     box = [rows[y][x] for y in range(0, height // 10) for x in range(width // 3, 2 * width // 3)]
-    bar_share = collections.Counter(box).most_common(1)[0][1] / len(box)
-    digit_share = sum(1 for p in box if min(p) >= 200) / len(box)
-    if bar_share < 0.3 or digit_share < 0.02:
-        raise AssertionError(f"no timer drawn: the HUD bar covers {bar_share:.0%} of the timer box, "
-                             f"light digits {digit_share:.1%}")
-    return browser.evaluate("Module._lootrun_frame_ms(0)"), browser.evaluate("Module._lootrun_frame_ms(95)")
+    digits = sum(1 for p in box if p == (255, 255, 255)) / len(box)
+    if digits < 0.02:
+        raise AssertionError(f"no timer drawn: {digits:.1%} of the timer box is the digits' white")
+    return work, shown
 
 
 def check_touch_drag_moves_leader(browser):
@@ -126,8 +137,10 @@ def main():
                 open_page(browser, base, query)
                 result = check()
                 if name == "autopilot picture":
-                    print(f"frame time in Chromium (software WebGL 2, {WIDTH} x {HEIGHT}): "
-                          f"mean {result[0]:.2f} ms, 95th percentile {result[1]:.2f} ms")
+                    (work_mean, work_p95), (shown_mean, shown_p95) = result
+                    print(f"frame time in Chromium (software WebGL 2, {WIDTH} x {HEIGHT}): between frames "
+                          f"mean {shown_mean:.2f} ms, 95th percentile {shown_p95:.2f} ms; the game's work "
+                          f"per frame mean {work_mean:.2f} ms, 95th percentile {work_p95:.2f} ms")
                 else:
                     print(f"the touch drag moved the leader {result:.2f} m")
             except (AssertionError, devtools.DevToolsError) as e:

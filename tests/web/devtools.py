@@ -98,6 +98,14 @@ class Browser:
             raise DevToolsError(f"{expression}: {result['exceptionDetails'].get('text')}")
         return result["result"].get("value")
 
+    def evaluate_async(self, expression, timeout=60):
+        """The value a JavaScript promise resolves to."""
+        result = self.command("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                   "awaitPromise": True}, timeout=timeout)
+        if "exceptionDetails" in result:
+            raise DevToolsError(f"{expression}: {result['exceptionDetails'].get('text')}")
+        return result["result"].get("value")
+
     def console_lines(self):
         lines = []
         for event in self.events:
