@@ -11,8 +11,12 @@ void RegisterCommands(CLI::App& app) {
     RegisterSimCommand(app);
     RegisterCheckCommand(app);
     RegisterAuthorCommand(app);
+#ifdef LOOTRUN_HAS_BALANCE
+    RegisterBalanceCommand(app);
+#endif
 #ifdef LOOTRUN_HAS_DESKTOP
     RegisterPlayCommand(app);
+    RegisterWatchCommand(app);
 #endif
 }
 

@@ -9,6 +9,7 @@
 
 namespace lr {
 class FloatingJoystick;
+class GameObject;
 class SoundManager;
 }  // namespace lr
 
@@ -18,6 +19,10 @@ namespace lr::app {
 const FloatingJoystick* HumanJoystick();
 // Pixels of drag that deflect the human leader's joystick fully (a default without one).
 float HumanJoystickRadius();
+
+// The player whose scoreboard row (the HUD's or the result screen's) holds the widget, found by the
+// name the row shows; -1 when the widget is in no row or the row shows nobody in the roster.
+int PlayerOfScoreboardRow(const GameObject* widget);
 
 // The clip names of the scene's sound records, handed out once per sound manager, so a front end
 // can make each clip before its first play.

@@ -206,6 +206,18 @@ InputFrame AutopilotDriver::Next(GameSession& session) {
     return {frame, true, false, d.x, d.z};
 }
 
+bool AutopilotDriver::Plan(Vec3& goal, std::vector<Vec3>& path) const {
+    if (!hasGoal_ || !LootrunManager::levelInProgress()) {
+        return false;
+    }
+    goal = goal_;
+    path.clear();
+    for (size_t i = corner_; i < corners_.size(); ++i) {
+        path.push_back(corners_[i]);
+    }
+    return true;
+}
+
 std::unique_ptr<HumanDriver> MakeHumanDriver(const std::string& spec, uint64_t seed, std::string& error) {
     if (spec == "autopilot") {
         return std::make_unique<AutopilotDriver>(seed);

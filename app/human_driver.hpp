@@ -27,12 +27,23 @@ public:
     virtual ~HumanDriver() = default;
     // Input for the coming frame.
     virtual InputFrame Next(GameSession& session) = 0;
+    // A driver in its first state, that plays a fresh run of the same match the same way (a
+    // recording is not read again).
+    virtual std::unique_ptr<HumanDriver> Restarted() const = 0;
+    // Where the driver means to take the leader now and the corners it still steers by on the way,
+    // for a viewer that shows them; false when it has no goal of its own.
+    virtual bool Plan(Vec3& goal, std::vector<Vec3>& path) const {
+        (void)goal;
+        (void)path;
+        return false;
+    }
 };
 
 // Touches once when the level is ready to start, then stands still.
 class IdleDriver final : public HumanDriver {
 public:
     InputFrame Next(GameSession& session) override;
+    std::unique_ptr<HumanDriver> Restarted() const override { return std::make_unique<IdleDriver>(); }
 
 private:
     Ref<CrowdLeader> touched_;  // the leader last touched for; a new level's leader is another one
@@ -43,6 +54,9 @@ class ReplayDriver final : public HumanDriver {
 public:
     explicit ReplayDriver(std::vector<InputFrame> frames) : frames_(std::move(frames)) {}
     InputFrame Next(GameSession& session) override;
+    std::unique_ptr<HumanDriver> Restarted() const override {
+        return std::make_unique<ReplayDriver>(frames_);
+    }
 
 private:
     std::vector<InputFrame> frames_;
@@ -53,14 +67,19 @@ private:
 // afford, and for free figures, steering along navigation-mesh paths with the joystick.
 class AutopilotDriver final : public HumanDriver {
 public:
-    explicit AutopilotDriver(uint64_t seed) : random_(seed ^ 0x5eedb07ULL) {}
+    explicit AutopilotDriver(uint64_t seed) : seed_(seed), random_(seed ^ 0x5eedb07ULL) {}
     InputFrame Next(GameSession& session) override;
+    std::unique_ptr<HumanDriver> Restarted() const override {
+        return std::make_unique<AutopilotDriver>(seed_);
+    }
+    bool Plan(Vec3& goal, std::vector<Vec3>& path) const override;
 
 private:
     bool ChooseGoal(GameSession& session, const Vec3& from);
     void RefreshLandmarks(GameSession& session);
     Vec3 Steer(GameSession& session, const Vec3& from);
 
+    uint64_t seed_ = 0;
     Random random_;             // the bot's own draws never disturb the game's
     Ref<CrowdLeader> touched_;  // the leader last touched for; a new level's leader is another one
     Vec3 goal_{};

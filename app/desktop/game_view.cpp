@@ -32,8 +32,26 @@ void GameView::Draw(Context& context, const Viewport& view, int windowWidth, int
     ui_.Draw(context, view.size(), view.origin());
 }
 
+void GameView::Draw(Context& context, const SceneView::CameraView& camera, const Viewport& view,
+                    int windowWidth, int windowHeight) {
+    scene_.Draw(context, camera, {view.x, windowHeight - view.y - view.h, view.w, view.h}, windowWidth,
+                windowHeight);
+    ui_.Draw(context, view.size(), view.origin(), false);
+}
+
 bool GameView::Click(Context& context, const Vec2& viewPoint, const Viewport& view) {
     return ui_.Click(context, viewPoint, view.size());
+}
+
+bool OpenGameWindow(const WindowOptions& options, DesktopWindow& window, GameView& view, std::string& error) {
+    if (!window.Open(options, error)) {
+        return false;
+    }
+    if (!view.Init()) {
+        error = "the OpenGL shaders did not build";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace lr::desktop

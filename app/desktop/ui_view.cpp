@@ -169,41 +169,43 @@ void DrawTree(ImDrawList& dl, const RenderWorld& world, const Canvas& canvas, co
     }
 }
 
-// Presses hit-test like drawing: the last widget drawn under the point is the one on top.
-void FindButton(const Canvas& canvas, const Transform& t, const Vec2& point, const Vec2& screen,
-                UiButton*& hit) {
+// Hit tests go like drawing: the last widget drawn under the point is the one on top. `visit` sees
+// every visible widget in drawing order with its placement.
+template <typename Visit>
+void VisitVisible(const Canvas& canvas, const Transform& t, const Vec2& screen, Visit&& visit) {
     const GameObject& obj = t.gameObject();
     if (!obj.activeInHierarchy()) {
         return;
     }
     const Placement place = Place(canvas, t, screen);
     if (Hidden(place)) {
-        return;  // a button scaled to nothing cannot be seen, so it cannot be aimed at
+        return;  // a widget scaled to nothing cannot be seen, so it cannot be aimed at
     }
-    if (UiButton* button = obj.GetComponent<UiButton>()) {
-        const UiImage* image = obj.GetComponent<UiImage>();
-        const Vec2 size = image != nullptr ? image->size : Vec2{200.0f, 100.0f};
-        const float hw = size.x * place.scaleX * 0.5f;
-        const float hh = size.y * place.scaleY * 0.5f;
-        if (std::abs(point.x - place.centre.x) <= hw && std::abs(point.y - place.centre.y) <= hh) {
-            hit = button;
-        }
-    }
+    visit(obj, place);
     for (const Transform* child : t.children()) {
-        FindButton(canvas, *child, point, screen, hit);
+        VisitVisible(canvas, *child, screen, visit);
     }
+}
+
+// Below this alpha an image shows nothing.
+constexpr float kClearAlpha = 0.02f;
+
+bool Under(const Vec2& point, const Placement& place, const Vec2& size) {
+    const float hw = size.x * place.scaleX * 0.5f;
+    const float hh = size.y * place.scaleY * 0.5f;
+    return std::abs(point.x - place.centre.x) <= hw && std::abs(point.y - place.centre.y) <= hh;
 }
 
 }  // namespace
 
-void UiView::Draw(Context& context, const Vec2& screenSize, const Vec2& origin) {
+void UiView::Draw(Context& context, const Vec2& screenSize, const Vec2& origin, bool worldLabels) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     RenderWorld& world = RenderWorld::Of(context);
     // Labels following the city stop at the game's edge rather than spill onto the side bars.
     dl->PushClipRect(ImVec2(origin.x, origin.y), ImVec2(origin.x + screenSize.x, origin.y + screenSize.y),
                      true);
     world.ForEachTagged([&](const GameObject& obj, RenderTag tag, float /*size*/) {
-        if (tag != RenderTag::WorldLabel || !obj.activeInHierarchy()) {
+        if (!worldLabels || tag != RenderTag::WorldLabel || !obj.activeInHierarchy()) {
             return;
         }
         if (const Canvas* canvas = CanvasOf(obj.transform())) {
@@ -221,11 +223,39 @@ void UiView::Draw(Context& context, const Vec2& screenSize, const Vec2& origin) 
 bool UiView::Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize) {
     UiButton* hit = nullptr;
     RenderWorld::Of(context).ForEachCanvas([&](const Canvas& canvas) {
-        if (canvas.gameObject().activeInHierarchy()) {
-            FindButton(canvas, canvas.transform(), screenPoint, screenSize, hit);
+        if (!canvas.gameObject().activeInHierarchy()) {
+            return;
         }
+        VisitVisible(
+            canvas, canvas.transform(), screenSize, [&](const GameObject& obj, const Placement& place) {
+                if (UiButton* button = obj.GetComponent<UiButton>()) {
+                    const UiImage* image = obj.GetComponent<UiImage>();
+                    if (Under(screenPoint, place, image != nullptr ? image->size : Vec2{200.0f, 100.0f})) {
+                        hit = button;
+                    }
+                }
+            });
     });
     return hit != nullptr && hit->Click();
+}
+
+const GameObject* UiView::ImageAt(Context& context, const Vec2& screenPoint, const Vec2& screenSize) const {
+    const GameObject* hit = nullptr;
+    RenderWorld::Of(context).ForEachCanvas([&](const Canvas& canvas) {
+        if (!canvas.gameObject().activeInHierarchy()) {
+            return;
+        }
+        VisitVisible(canvas, canvas.transform(), screenSize,
+                     [&](const GameObject& obj, const Placement& place) {
+                         const UiImage* image = obj.GetComponent<UiImage>();
+                         // A clear image (a screen waiting to fade in) is not what the viewer points at.
+                         if (image != nullptr && image->enabled && image->color.a > kClearAlpha &&
+                             Under(screenPoint, place, image->size)) {
+                             hit = &obj;
+                         }
+                     });
+    });
+    return hit;
 }
 
 }  // namespace lr::desktop
