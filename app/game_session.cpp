@@ -88,9 +88,6 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         error = buildFile + ": the scene list needs the launcher scene and the game scene";
         return false;
     }
-    if (options.holdLevelTexts && !source->HoldTexts(error)) {
-        return false;
-    }
     // Check every scene before the game starts, so a broken level stops the run at once.
     if (!source->CheckScenes(error)) {
         return false;
