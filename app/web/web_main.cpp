@@ -149,7 +149,7 @@ int Start(const std::string& query) {
 }
 
 const CrowdLeader* HumanLeader() {
-    return LootrunManager::instance() != nullptr ? LootrunManager::player() : nullptr;
+    return gPage != nullptr ? LootrunManager::player(gPage->session.context()) : nullptr;
 }
 
 }  // namespace
