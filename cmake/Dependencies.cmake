@@ -35,6 +35,7 @@ if(PkgConfig_FOUND)
 endif()
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb)
 set(IMGUI_BACKEND_DIR /usr/share/doc/libimgui-dev/examples/backends)
+set(IMGUI_INCLUDE_DIRS /usr/include/imgui /usr/include/imgui/backends)
 option(LOOTRUN_WITH_DESKTOP "Build the desktop front end (lootrun play) when its libraries are present" ON)
 if(LOOTRUN_WITH_DESKTOP AND SDL2_FOUND AND OpenGL_FOUND AND IMGUI_FOUND AND STB_INCLUDE_DIR
    AND EXISTS ${IMGUI_BACKEND_DIR}/imgui_impl_opengl3.cpp)

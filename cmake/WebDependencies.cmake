@@ -43,3 +43,45 @@ target_include_directories(lootrun_bullet SYSTEM PUBLIC ${BULLET_DIR}/src)
 lootrun_third_party(lootrun_bullet)
 
 include(cmake/Recast.cmake)
+
+# The page's front end: SDL2 and Dear ImGui from their source packages, the same versions the
+# desktop links. SDL's own configure step would link a test program for each of its ~300 checks;
+# its source carries the Emscripten configuration (SDL_config_emscripten.h), so only the modules
+# a browser uses are compiled, as Emscripten's own SDL port does.
+option(LOOTRUN_WEB_PAGE "Build the browser page (SDL2, WebGL 2, Dear ImGui)" ON)
+if(LOOTRUN_WEB_PAGE)
+    enable_language(C)
+    lootrun_pinned_source(SDL2_DIR libsdl2-2.26.5+dfsg-1)
+    set(sdl_modules
+        . atomic audio audio/emscripten audio/disk audio/dummy cpuinfo dynapi events file
+        filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten joystick/virtual
+        libm loadso/dlopen locale locale/emscripten misc misc/emscripten power power/emscripten
+        render render/software render/opengles2 sensor sensor/dummy stdlib thread thread/generic
+        timer timer/unix video video/emscripten video/dummy video/yuv2rgb)
+    set(sdl_sources "")
+    foreach(module ${sdl_modules})
+        file(GLOB module_sources ${SDL2_DIR}/src/${module}/*.c)
+        list(APPEND sdl_sources ${module_sources})
+    endforeach()
+    add_library(lootrun_sdl2 STATIC ${sdl_sources})
+    target_include_directories(lootrun_sdl2 SYSTEM PUBLIC ${SDL2_DIR}/include)
+    target_compile_options(lootrun_sdl2 PRIVATE -w -O2)
+    # SDL's audio resumes the browser's audio context on the first touch, click or key; the page
+    # links the helpers that needs (app/web/sdl_audio_needs.js).
+    add_library(SDL2::SDL2 ALIAS lootrun_sdl2)
+
+    # WebGL 2 stands in for OpenGL; emcc links it.
+    add_library(lootrun_webgl INTERFACE)
+    target_link_options(lootrun_webgl INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+    add_library(OpenGL::GL ALIAS lootrun_webgl)
+
+    lootrun_pinned_source(IMGUI_DIR imgui-1.86+ds-1)
+    add_library(lootrun_imgui STATIC ${IMGUI_DIR}/imgui.cpp ${IMGUI_DIR}/imgui_draw.cpp ${IMGUI_DIR}/imgui_tables.cpp
+                                     ${IMGUI_DIR}/imgui_widgets.cpp)
+    target_include_directories(lootrun_imgui SYSTEM PUBLIC ${IMGUI_DIR})
+    lootrun_third_party(lootrun_imgui)
+    add_library(PkgConfig::IMGUI ALIAS lootrun_imgui)
+    set(IMGUI_BACKEND_DIR ${IMGUI_DIR}/backends)
+    set(IMGUI_INCLUDE_DIRS ${IMGUI_DIR} ${IMGUI_DIR}/backends)
+    set(LOOTRUN_DESKTOP ON)
+endif()

@@ -126,48 +126,41 @@ double Atan2D(double y, double x) {
     return std::copysign(left ? kPi - a : a, y);
 }
 
+// Sine and cosine of a float angle; not a number for infinities and NaN.
+struct SineCosine {
+    double sine;
+    double cosine;
+};
+
+SineCosine SinCosOf(float x) {
+    if (!std::isfinite(x)) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan};
+    }
+    SineCosine sc{};
+    SinCosD(x, sc.sine, sc.cosine);
+    return sc;
+}
+
 }  // namespace
 
 float Sin(float x) {
-    if (!std::isfinite(x)) {
-        return std::numeric_limits<float>::quiet_NaN();
-    }
-    double s = 0.0;
-    double c = 0.0;
-    SinCosD(x, s, c);
-    return static_cast<float>(s);
+    return static_cast<float>(SinCosOf(x).sine);
 }
 
 float Cos(float x) {
-    if (!std::isfinite(x)) {
-        return std::numeric_limits<float>::quiet_NaN();
-    }
-    double s = 0.0;
-    double c = 0.0;
-    SinCosD(x, s, c);
-    return static_cast<float>(c);
+    return static_cast<float>(SinCosOf(x).cosine);
 }
 
 void SinCos(float x, float& sine, float& cosine) {
-    if (!std::isfinite(x)) {
-        sine = cosine = std::numeric_limits<float>::quiet_NaN();
-        return;
-    }
-    double s = 0.0;
-    double c = 0.0;
-    SinCosD(x, s, c);
-    sine = static_cast<float>(s);
-    cosine = static_cast<float>(c);
+    const SineCosine sc = SinCosOf(x);
+    sine = static_cast<float>(sc.sine);
+    cosine = static_cast<float>(sc.cosine);
 }
 
 float Tan(float x) {
-    if (!std::isfinite(x)) {
-        return std::numeric_limits<float>::quiet_NaN();
-    }
-    double s = 0.0;
-    double c = 0.0;
-    SinCosD(x, s, c);
-    return static_cast<float>(s / c);
+    const SineCosine sc = SinCosOf(x);
+    return static_cast<float>(sc.sine / sc.cosine);
 }
 
 float Atan(float x) {
