@@ -76,9 +76,10 @@ if(LOOTRUN_WEB_PAGE)
     add_library(OpenGL::GL ALIAS lootrun_webgl)
 
     lootrun_pinned_source(IMGUI_DIR imgui-1.86+ds-1)
+    # What Debian's libimgui holds: the core and the std::string helpers (misc/cpp).
     add_library(lootrun_imgui STATIC ${IMGUI_DIR}/imgui.cpp ${IMGUI_DIR}/imgui_draw.cpp ${IMGUI_DIR}/imgui_tables.cpp
-                                     ${IMGUI_DIR}/imgui_widgets.cpp)
-    target_include_directories(lootrun_imgui SYSTEM PUBLIC ${IMGUI_DIR})
+                                     ${IMGUI_DIR}/imgui_widgets.cpp ${IMGUI_DIR}/misc/cpp/imgui_stdlib.cpp)
+    target_include_directories(lootrun_imgui SYSTEM PUBLIC ${IMGUI_DIR} ${IMGUI_DIR}/misc/cpp)
     lootrun_third_party(lootrun_imgui)
     add_library(PkgConfig::IMGUI ALIAS lootrun_imgui)
     set(IMGUI_BACKEND_DIR ${IMGUI_DIR}/backends)
