@@ -12,7 +12,7 @@
 namespace lr::app {
 
 const FloatingJoystick* HumanJoystick(Context& context) {
-    const CrowdLeader* human = LootrunManager::player(context);
+    const CrowdLeader* human = CrowdLeader::Human(context);
     return human != nullptr ? human->joystick.Get() : nullptr;
 }
 
