@@ -145,6 +145,10 @@ void AILeader::OnUnlockDome() {
     FindNavMeshTarget();
 }
 
+void AILeader::OnTargetTaken() {
+    FindNavMeshTarget();
+}
+
 void AILeader::OnGameStarted() {
     CrowdLeader::OnGameStarted();
     if (NavMeshAgent* agent = navAgent.Get()) {

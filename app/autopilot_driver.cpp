@@ -51,10 +51,10 @@ float DomeReach(const PurchaseZone& zone) {
 float ValuePerCarrier(const LootrunManager& manager) {
     float sum = 0.0f;
     int count = 0;
-    for (const Ref<CarryObject>& ref : manager.allObjects) {
-        const CarryObject* prop = ref.Get();
-        if (prop != nullptr && prop->gameObject().activeInHierarchy() && prop->carriersRequired > 0) {
-            sum += prop->value / static_cast<float>(prop->carriersRequired);
+    for (const Ref<RegisteredProp>& ref : manager.allObjects) {
+        const RegisteredProp* prop = ref.Get();
+        if (prop != nullptr && prop->gameObject().activeInHierarchy() && prop->requiredCarriers() > 0) {
+            sum += prop->cashValue() / static_cast<float>(prop->requiredCarriers());
             ++count;
         }
     }
@@ -86,7 +86,7 @@ InputFrame AutopilotDriver::Decide(Context& context, uint64_t frame) {
         }
         return Idle(frame);
     }
-    CrowdLeader* me = LootrunManager::player(context);
+    CrowdLeader* me = CrowdLeader::Human(context);
     if (me == nullptr || !LootrunManager::levelInProgress(context)) {
         return Idle(frame);
     }
@@ -155,13 +155,13 @@ void AutopilotDriver::GatherCandidates(Context& context, const CrowdLeader& me, 
         }
     }
     if (const LootrunManager* manager = LootrunManager::instance(context)) {
-        for (const Ref<CarryObject>& ref : manager->allObjects) {
-            CarryObject* prop = ref.Get();
+        for (const Ref<RegisteredProp>& ref : manager->allObjects) {
+            RegisteredProp* prop = ref.Get();
             if (prop != nullptr && prop->gameObject().activeInHierarchy() &&
-                prop->carriersRequired <= me.crowdCount()) {
+                prop->requiredCarriers() <= me.crowdCount()) {
                 // Bigger props are worth a longer walk.
                 consider(prop->gameObject(),
-                         1.0f / (1.0f + 0.15f * static_cast<float>(prop->carriersRequired)));
+                         1.0f / (1.0f + 0.15f * static_cast<float>(prop->requiredCarriers())));
             }
         }
     }
@@ -290,7 +290,7 @@ float AutopilotDriver::RemainingPath(const Vec3& from) const {
 void AutopilotDriver::RefreshLandmarks(Context& context) {
     // Throw zones and domes stay for the level, and a stray that joins a crowd never leaves it, so
     // one scan per level (each level has its own human leader) finds every place worth walking to.
-    CrowdLeader* me = LootrunManager::player(context);
+    CrowdLeader* me = CrowdLeader::Human(context);
     if (me == nullptr || landmarksFor_ == me) {
         return;
     }

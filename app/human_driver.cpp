@@ -7,7 +7,7 @@
 namespace lr::app {
 
 CrowdLeader* LeaderAwaitingTouch(Context& context) {
-    CrowdLeader* leader = LootrunManager::player(context);
+    CrowdLeader* leader = CrowdLeader::Human(context);
     return leader != nullptr && !leader->started ? leader : nullptr;
 }
 
