@@ -33,7 +33,7 @@ void main() {
 
 // A directional sun with a sky-and-ground ambient; far surfaces fade into the sky's colour (per
 // fragment: the ground is a few huge faces, whose corners are far away however near the rest is).
-// The translucent pass adds a rim, so dome shells read as glass.
+// The translucent pass adds a rim and a glint, so dome shells read as glass.
 const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec3 vToEye;
@@ -57,10 +57,13 @@ void main() {
     vec3 lit = vColor.rgb * (ambient + vec3(0.78, 0.75, 0.69) * sun);
     float alpha = vColor.a;
     if (uRim > 0.5) {
-        float rim = 1.0 - abs(dot(n, normalize(vToEye)));
+        // Glass: bright where seen edge-on, and a small sharp highlight of the sun.
+        vec3 v = normalize(vToEye);
+        float rim = 1.0 - abs(dot(n, v));
         rim = rim * rim * rim;
-        lit += vec3(rim * 0.35);
-        alpha = min(1.0, alpha + rim * 0.45);
+        float glint = pow(max(dot(n, normalize(uLight + v)), 0.0), 48.0);
+        lit += vec3(rim * 0.4 + glint * 0.8);
+        alpha = min(1.0, alpha + rim * 0.5 + glint * 0.6);
     }
     float fog = clamp((length(vToEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     outColor = vec4(mix(lit, uFog, fog), alpha);
