@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/float_text.hpp"
+
 namespace lr {
 
 int JsonNestingDepth(std::string_view text, int limit, size_t& offset) {
@@ -59,10 +61,7 @@ LevelJson JsonFloat(float value) {
         // JSON has no infinities; the reader refuses non-finite values, so none are written.
         return LevelJson(0.0);
     }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    *result.ptr = '\0';
-    const double shortest = std::strtod(buffer, nullptr);
+    const double shortest = ShortestDecimal(value);
     // The reader takes the double and narrows it; keep the exact value if that would not round trip.
     if (static_cast<float>(shortest) != value) {
         return LevelJson(static_cast<double>(value));
