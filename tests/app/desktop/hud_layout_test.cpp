@@ -369,12 +369,6 @@ TEST_F(HudLayout, EveryTextContrastsWithWhatItIsReadAgainst) {
     }
 }
 
-}  // namespace
-}  // namespace lr::desktop
-
-namespace lr::desktop {
-namespace {
-
 TEST_F(HudLayout, NoPlayerLooksLikeADomeOrTheGround) {
     // Every shade a player's figures take stands apart from the domes' colours and from the
     // ground's: against a colourful one by its hue (a dark green crowd still reads as the green
