@@ -1,7 +1,7 @@
 // The shipped game scene holds what a match needs: six players on a 90-second clock, a colour set
 // and layers for each, pits whose anchors the manager lists with their throw zone and cash-out
-// volume, enough props whose value rises with their carriers, both kinds of dome, free figures, and
-// the main canvas with every interface piece.
+// volume, loot in tiers that pays more per carrier the heavier it is, both kinds of dome, free
+// figures, and the main canvas with every interface piece.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -116,23 +116,28 @@ TEST_F(DefaultLevel, EveryListedPitHasItsThrowZoneAroundItAndItsCashOutVolume) {
     }
 }
 
-TEST_F(DefaultLevel, PropsNeedOneToEightCarriersAndPayMoreTheMoreTheyNeed) {
+// Loot in tiers: light props a starting crowd lifts, heavy ones only a grown crowd can, and more of
+// it than the crowds clear in a match; heavier loot pays more for each carrier, so growing pays.
+TEST_F(DefaultLevel, PropsComeInTiersThatPayMoreForEveryCarrierTheHeavierTheyAre) {
     const auto props = All<CarryObject>();
-    EXPECT_GE(props.size(), 40u);
-    EXPECT_LE(props.size(), 80u);
+    EXPECT_GE(props.size(), 120u);
+    EXPECT_LE(props.size(), 250u);
+    const CrowdLeader* human = CrowdLeader::Of(manager->leaders[0].Get());
+    ASSERT_NE(human, nullptr);
     std::map<int, std::set<float>> valuesByCarriers;
     for (const CarryObject* p : props) {
         EXPECT_GE(p->carriersRequired, 1);
-        EXPECT_LE(p->carriersRequired, 8);
+        EXPECT_LE(p->carriersRequired, human->maxCrowdSize) << "a full crowd lifts everything";
         EXPECT_GT(p->value, 0.0f);
         valuesByCarriers[p->carriersRequired].insert(p->value);
     }
     EXPECT_EQ(valuesByCarriers.begin()->first, 1);
-    EXPECT_EQ(valuesByCarriers.rbegin()->first, 8);
-    float previous = 0.0f;
+    EXPECT_GE(valuesByCarriers.rbegin()->first, 2 * human->startingCount) << "no loot for grown crowds";
+    float previousPerCarrier = 0.0f;
     for (const auto& [carriers, values] : valuesByCarriers) {
-        EXPECT_GT(*values.begin(), previous) << carriers << " carriers pay no more than fewer";
-        previous = *values.rbegin();
+        const float perCarrier = *values.begin() / static_cast<float>(carriers);
+        EXPECT_GE(perCarrier, previousPerCarrier) << carriers << " carriers pay less each than fewer";
+        previousPerCarrier = *values.rbegin() / static_cast<float>(carriers);
     }
 }
 
