@@ -56,6 +56,9 @@ void MatchTimeline::Record(uint64_t frame, std::string_view type, std::initializ
     if (e.player < 0) {
         return;  // a prop whose lifters are all gone pays nobody
     }
+    if (levelEnd_ != 0 && frame > levelEnd_) {
+        return;  // carriers sent before time-up may still lift during the ending: not the match's
+    }
     events_.push_back(e);
 }
 

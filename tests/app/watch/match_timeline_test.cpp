@@ -26,6 +26,7 @@ TEST(MatchTimeline, KeepsTheShownKindsAndDropsTheRest) {
     t.Record(240, "cashOut", {{"player", -1}, {"value", 10.0f}, {"carriers", 2}});  // nobody's
     t.Record(250, "domeBought", {{"player", 2}, {"price", 40.0f}, {"members", 6}, {"kind", "Guys"}});
     t.Record(260, "crowd", {{"player", 0}, {"free", 7}});
+    t.Record(100 + 60 * 90 + 1, "lift", {{"player", 2}, {"carriers", 1}, {"value", 20.0f}});  // after time-up
     ASSERT_EQ(t.events().size(), 3u);
     EXPECT_EQ(t.events()[0].kind, TimelineKind::Lift);
     EXPECT_EQ(t.events()[1].kind, TimelineKind::CashOut);
