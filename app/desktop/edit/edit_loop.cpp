@@ -557,6 +557,9 @@ bool EditLoop::Tick() {
     view.fieldOfView = camera_.fieldOfView;
     view.nearClip = camera_.nearClip;
     view.farClip = camera_.farClip;
+    // The fog starts beyond what is looked at, so a whole city framed from afar stays clear.
+    view.fogStart += camera_.distance();
+    view.fogEnd += camera_.distance();
     if (const Camera* main = Camera::Main(editor_.document().context())) {
         view.sky = main->background;  // the level's own sky
     }
