@@ -191,8 +191,9 @@ void EditLoop::UpdateTitle() {
 
 void EditLoop::Shortcuts() {
     ImGuiIO& io = ImGui::GetIO();
-    if (io.WantTextInput) {
-        return;  // keys go to the field being typed into
+    if (io.WantTextInput ||
+        ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+        return;  // keys go to the field being typed into, or a question waits for its answer
     }
     const bool ctrl = io.KeyCtrl;
     if (ctrl && ImGui::IsKeyPressed(SDL_SCANCODE_S, false)) {
