@@ -83,13 +83,13 @@ void CarryObject::OnDestroy() {
 }
 
 void CarryObject::Update() {
-    if (throwingObject) {
+    if (throwingObject()) {
         return;
     }
     if (!carriers.empty()) {
         MoveCarriers();
     }
-    if (movingToHole) {
+    if (movingToHole()) {
         MoveToHole();
     }
 }
@@ -99,6 +99,7 @@ void CarryObject::AssignToObject(CrowdEntity* entity) {
         return;  // every lock-on point is taken
     }
     carriers.emplace_back(entity);
+    Advance(PropState::Claimed);
     LootrunManager::RegisterObject(context(), this, false);  // claimed: no longer offered to computer players
 
     const auto k = static_cast<size_t>(carrierIdx);
@@ -155,7 +156,7 @@ void CarryObject::MoveCarriers() {
             if (Transform* body = c->visual.Get()) {
                 body->SetLocalScale(c->SquashScale(1.0f));
             }
-            if (AllCheckedIn() && !beingCarried && !liftTween.isTweening(context().tweens())) {
+            if (AllCheckedIn() && !beingCarried() && !liftTween.isTweening(context().tweens())) {
                 Lift();
             }
         }
@@ -176,6 +177,7 @@ bool CarryObject::AllCheckedIn() const {
 }
 
 void CarryObject::Lift() {
+    Advance(PropState::Lifting);
     if (Collider* c = coll.Get()) {
         c->SetTrigger(true);
     }
@@ -236,7 +238,7 @@ void CarryObject::LiftUpdate(float t) {
 }
 
 void CarryObject::LiftComplete() {
-    beingCarried = true;
+    Advance(PropState::Carried);
     const CrowdEntity* first = carriers.empty() ? nullptr : carriers[0].Get();
     if (CrowdLeader* o = first != nullptr ? first->leader.Get() : nullptr) {
         o->AddCarriedObject(*this);
@@ -315,7 +317,7 @@ Vec3 CarryObject::angleToHole() const {
 
 void CarryObject::LocateHole(const Vec3& target, float speed) {
     holeTarget = target;
-    movingToHole = true;
+    Advance(PropState::TravellingToPit);
     moveToHoleSpeed = speed;
 }
 

@@ -52,12 +52,11 @@ void SetThrowPose(CarryObject& prop, float height, const Vec3& scale) {
 }  // namespace
 
 void CarryObject::Throw() {
-    if (!movingToHole) {
+    if (!movingToHole()) {
         return;
     }
     RunPhase(*this, squashTime, &CarryObject::SquashUpdate, &CarryObject::SquashComplete);
-    movingToHole = false;
-    throwingObject = true;
+    Advance(PropState::Throwing);
 }
 
 void CarryObject::SquashUpdate(float t) {
@@ -97,6 +96,7 @@ void CarryObject::StretchUpdate(float t) {
 }
 
 void CarryObject::StretchComplete() {
+    Advance(PropState::Thrown);
     // The prop alone goes on the thrown layer; its children keep theirs.
     const int thrownLayer = context().layers().IndexOf("ThrownObject");
     if (thrownLayer >= 0) {
