@@ -18,6 +18,7 @@
 #include "support/match_trace.hpp"
 #include "support/sound_manager.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 
 namespace lr {
 
@@ -206,20 +207,9 @@ void CarryObject::Lift() {
     }
     NotifyInterestedAI();
 
-    TweenDescr& lift = context()
-                           .tweens()
-                           .Value(0.0f, 1.0f, LootrunManager::LiftTime(context()))
-                           .setOnUpdate([self = Ref<CarryObject>(this)](float t) {
-                               if (CarryObject* o = self.Get()) {
-                                   o->LiftUpdate(t);
-                               }
-                           })
-                           .setOnComplete([self = Ref<CarryObject>(this)] {
-                               if (CarryObject* o = self.Get()) {
-                                   o->LiftComplete();
-                               }
-                           });
-    setTweenId(lift, liftTween);
+    setTweenId(RunPhase(*this, LootrunManager::LiftTime(context()), &CarryObject::LiftUpdate,
+                        &CarryObject::LiftComplete),
+               liftTween);
 }
 
 void CarryObject::LiftUpdate(float t) {
