@@ -246,4 +246,63 @@ void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, LayerBits mas
     });
 }
 
+void PhysicsWorld::OverlapSphereAmong(const Vec3& centre, float radius, LayerBits mask,
+                                      const std::vector<Collider*>& candidates, std::vector<Collider*>& out,
+                                      QueryTriggers triggers) {
+    out.clear();
+    if (!Finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
+        return;
+    }
+    Impl& w = *impl_;
+    const btScalar r = std::max(radius, 1e-4f);
+    const btVector3 c = ToBt(centre);
+    const btVector3 extent(r, r, r);
+    ++w.queryStamp;
+    SphereCandidates callback(c, r, mask, triggers, w.queryStamp, out);
+    // Each candidate is shown to the test exactly when OverlapSphere's broad phases would show it:
+    // a stepped collider whose leaf in Bullet's tree meets the sphere's box, a quiet one that the
+    // grid visits and whose reach meets the sphere.
+    const btDbvtVolume box = btDbvtVolume::FromMM(c - extent, c + extent);
+    const bool quietToo = w.QuietWorldMayHold(mask);
+    const auto minX = static_cast<float>(c.x() - r);
+    const auto minZ = static_cast<float>(c.z() - r);
+    const auto maxX = static_cast<float>(c.x() + r);
+    const auto maxZ = static_cast<float>(c.z() + r);
+    for (Collider* candidate : candidates) {
+        if (candidate == nullptr || candidate->worldSlot_ < 0) {
+            continue;
+        }
+        ColliderRecord& q = w.Record(candidate->worldSlot_);
+        if (q.home == RecordHome::Stepped) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(q.object->getBroadphaseHandle());
+            if (proxy != nullptr && proxy->leaf != nullptr && Intersect(proxy->leaf->volume, box)) {
+                callback.Consider(q, q.object->getWorldTransform());
+            }
+        } else if (q.home == RecordHome::Quiet && quietToo && w.grid.Visits(q, minX, minZ, maxX, maxZ)) {
+            const btScalar reach = r + q.gridReach;
+            if ((ToBt(q.position) - c).length2() <= reach * reach) {
+                callback.Consider(q, Impl::PoseNow(q));
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [&w](const Collider* a, const Collider* b) {
+        return w.Record(a->worldSlot_).order < w.Record(b->worldSlot_).order;
+    });
+}
+
+float PhysicsWorld::ShapeReach(const Collider& collider) const {
+    if (collider.worldSlot_ < 0) {
+        return -1.0f;
+    }
+    const ColliderRecord& q = impl_->Record(collider.worldSlot_);
+    if (q.home == RecordHome::Quiet) {
+        return q.gridReach;
+    }
+    if (q.home != RecordHome::Stepped) {
+        return -1.0f;
+    }
+    // As the grid measures it: the shape's extent about its centre and the way to that centre.
+    return static_cast<float>(q.localExtent.length()) + (q.origin - q.position).Length() * 1.001f + 1e-4f;
+}
+
 }  // namespace lr

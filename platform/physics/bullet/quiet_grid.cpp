@@ -146,6 +146,29 @@ void QuietGrid::Remove(ColliderRecord& r) {
     Unlink(r);
 }
 
+bool QuietGrid::Visits(const ColliderRecord& r, float minX, float minZ, float maxX, float maxZ) const {
+    // The very decisions ForEachNear takes, for one record.
+    if (r.gridLarge) {
+        return true;
+    }
+    if (r.gridCell < 0) {
+        return false;
+    }
+    const float x0 = minX - reach_;
+    const float x1 = maxX + reach_;
+    const float z0 = minZ - reach_;
+    const float z1 = maxZ + reach_;
+    const double columns = (std::floor(x1 / kCellSize) - std::floor(x0 / kCellSize) + 1.0) *
+                           (std::floor(z1 / kCellSize) - std::floor(z0 / kCellSize) + 1.0);
+    const Cell& cell = cells_[static_cast<size_t>(r.gridCell)];
+    if (!(columns <= static_cast<double>(usedCells_) * 2.0)) {
+        const float cx = static_cast<float>(cell.x) * kCellSize;
+        const float cz = static_cast<float>(cell.z) * kCellSize;
+        return cx + kCellSize >= x0 && cx <= x1 && cz + kCellSize >= z0 && cz <= z1;
+    }
+    return cell.x >= Column(x0) && cell.x <= Column(x1) && cell.z >= Column(z0) && cell.z <= Column(z1);
+}
+
 bool QuietGrid::Bounds(btVector3& lo, btVector3& hi) const {
     lo.setValue(lo_[0], lo_[1], lo_[2]);
     hi.setValue(hi_[0], hi_[1], hi_[2]);

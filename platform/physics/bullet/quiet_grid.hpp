@@ -45,6 +45,8 @@ public:
     // Calls fn(ColliderRecord&) once for every record whose shape may reach into the horizontal box.
     template <typename Fn>
     void ForEachNear(float minX, float minZ, float maxX, float maxZ, Fn&& fn);
+    // Whether ForEachNear over the same box would call fn for this record (one in the grid).
+    bool Visits(const ColliderRecord& r, float minX, float minZ, float maxX, float maxZ) const;
     // Calls fn(ColliderRecord&) once for every record whose shape may reach the segment's column
     // path (its horizontal projection); a vertical segment visits the columns around one point.
     template <typename Fn>
