@@ -154,19 +154,21 @@ bool QuietGrid::Visits(const ColliderRecord& r, float minX, float minZ, float ma
     if (r.gridCell < 0) {
         return false;
     }
-    const float x0 = minX - reach_;
-    const float x1 = maxX + reach_;
-    const float z0 = minZ - reach_;
-    const float z1 = maxZ + reach_;
-    const double columns = (std::floor(x1 / kCellSize) - std::floor(x0 / kCellSize) + 1.0) *
-                           (std::floor(z1 / kCellSize) - std::floor(z0 / kCellSize) + 1.0);
+    const Span span = SpanOf(minX, minZ, maxX, maxZ);
     const Cell& cell = cells_[static_cast<size_t>(r.gridCell)];
-    if (!(columns <= static_cast<double>(usedCells_) * 2.0)) {
-        const float cx = static_cast<float>(cell.x) * kCellSize;
-        const float cz = static_cast<float>(cell.z) * kCellSize;
-        return cx + kCellSize >= x0 && cx <= x1 && cz + kCellSize >= z0 && cz <= z1;
+    if (span.byCells) {
+        return CellIn(cell, span);
     }
-    return cell.x >= Column(x0) && cell.x <= Column(x1) && cell.z >= Column(z0) && cell.z <= Column(z1);
+    return cell.x >= Column(span.x0) && cell.x <= Column(span.x1) && cell.z >= Column(span.z0) &&
+           cell.z <= Column(span.z1);
+}
+
+QuietGrid::Span QuietGrid::SpanOf(float minX, float minZ, float maxX, float maxZ) const {
+    Span span{minX - reach_, maxX + reach_, minZ - reach_, maxZ + reach_, false};
+    const double columns = (std::floor(span.x1 / kCellSize) - std::floor(span.x0 / kCellSize) + 1.0) *
+                           (std::floor(span.z1 / kCellSize) - std::floor(span.z0 / kCellSize) + 1.0);
+    span.byCells = !(columns <= static_cast<double>(usedCells_) * 2.0);
+    return span;
 }
 
 bool QuietGrid::Bounds(btVector3& lo, btVector3& hi) const {
