@@ -211,6 +211,8 @@ TEST(ManagerReload, StaticStateAndStatisticsSurviveAReload) {
     context.RunFrame();
     LootrunManager* first = LootrunManager::instance(context);
     ASSERT_NE(first, nullptr);
+    // The reload destroys this manager; its successor may well be built at the same address.
+    const Ref<LootrunManager> firstRef(first);
     int listeners = 0;
     LootrunManager::gameStart(context).SubscribeForever([&listeners] { ++listeners; });
 
@@ -219,7 +221,7 @@ TEST(ManagerReload, StaticStateAndStatisticsSurviveAReload) {
     context.RunFrame();
     LootrunManager* second = LootrunManager::instance(context);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_FALSE(firstRef) << "the earlier level's manager outlived the reload";
     EXPECT_EQ(second->allObjects.size(), 1u);
     EXPECT_EQ(LootrunManager::mostCarriersNeeded(context), 6.0f);  // from the earlier level
     EXPECT_EQ(LootrunManager::leastCarriersNeeded(context), 2.0f);
