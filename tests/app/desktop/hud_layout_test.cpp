@@ -228,7 +228,10 @@ TEST_F(HudLayout, EveryWidgetInsideTheWindowAndNoGroupCoversAnother) {
             }
             const std::string group = GroupName(obj);
             if (!group.empty()) {
-                groups[group] = groups.count(group) != 0 ? Union(groups[group], r) : r;
+                const auto [at, added] = groups.emplace(group, r);
+                if (!added) {
+                    at->second = Union(at->second, r);
+                }
             }
         });
         ASSERT_EQ(groups.size(), 6u) << "scoreboard, timer, both counters, reward message, tutorial";
