@@ -77,6 +77,9 @@ public:
     void RecoverUpdate(float t);
     void RecoverComplete();
     void ShrinkAway();
+    // Launched into a pit: a free, solid body in flight or at rest (the Thrown state). Only such
+    // a prop can be cashed out; one merely carried through a cash-out volume stays carried.
+    bool thrown() const { return launched_; }
 
     // ---- Fields, in declaration order ----
     float value = 0.0f;
@@ -122,6 +125,7 @@ private:
     void PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const;
 
     bool listedWithManager_ = false;  // in the manager's allObjects, so repeats skip the search
+    bool launched_ = false;           // set by the launch at the end of the stretch
 };
 
 }  // namespace lr

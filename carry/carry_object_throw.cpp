@@ -102,6 +102,7 @@ void CarryObject::StretchUpdate(float t) {
 }
 
 void CarryObject::StretchComplete() {
+    launched_ = true;
     // The prop alone goes on the thrown layer; its children keep theirs.
     const int thrownLayer = context().layers().IndexOf("ThrownObject");
     if (thrownLayer >= 0) {
