@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 
+#include "app/scene_contract.hpp"
 #include "platform/input/input.hpp"
 #include "platform/level/file_scene_source.hpp"
 #include "platform/level/level_file.hpp"
@@ -54,12 +55,10 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         error = buildFile + ": the scene list needs the launcher scene and the game scene";
         return false;
     }
-    // Check every scene before the game starts, so a broken level stops the run at once.
-    for (const std::string& path : source->scenePaths()) {
-        Context scratch;
-        LevelLoadOptions check;
-        check.editMode = true;
-        if (!LoadLevelFile(scratch, path, error, check)) {
+    // Check every scene before the game starts, so a broken or unplayable level stops the run at
+    // once.
+    for (size_t i = 0; i < source->SceneCount(); ++i) {
+        if (!CheckBuildListScene(source->scenePaths()[i], i, error)) {
             return false;
         }
     }

@@ -15,10 +15,7 @@ bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error)
         return false;
     }
     LevelJson doc;
-    try {
-        doc = LevelJson::parse(text);
-    } catch (const LevelJson::exception& e) {
-        error = fmt::format("{}: not JSON: {}", buildFilePath, e.what());
+    if (!ParseJsonText(text, buildFilePath, kMaxLevelJsonDepth, doc, error)) {
         return false;
     }
     const auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();

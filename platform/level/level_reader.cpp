@@ -542,21 +542,8 @@ bool LoadLevelText(Context& context, std::string_view text, const std::string& f
                             text.size(), kMaxLevelFileBytes);
         return false;
     }
-    size_t offset = 0;
-    if (JsonNestingDepth(text, kMaxLevelJsonDepth, offset) > kMaxLevelJsonDepth) {
-        error = fmt::format("{}: byte {}: not a level file: nesting deeper than {} levels", fileName, offset,
-                            kMaxLevelJsonDepth);
-        return false;
-    }
     LevelJson doc;
-    try {
-        doc = LevelJson::parse(text.begin(), text.end());
-    } catch (const LevelJson::parse_error& e) {
-        error = OneLineMessage(fmt::format("{}: byte {}: not JSON: {}", fileName, e.byte, e.what()));
-        return false;
-    } catch (const LevelJson::exception& e) {
-        // The parser reports numbers too large for a double as out of range, not as a parse error.
-        error = OneLineMessage(fmt::format("{}: /: not JSON: {}", fileName, e.what()));
+    if (!ParseJsonText(text, fileName, kMaxLevelJsonDepth, doc, error)) {
         return false;
     }
 

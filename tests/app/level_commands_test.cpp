@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/core/context.hpp"
 #include "platform/level/file_scene_source.hpp"
@@ -168,6 +169,153 @@ TEST_F(LevelCommands, CheckRejectsABrokenCopyWithOneLineAndWritesNothing) {
     EXPECT_EQ(ReadAll(level_), broken);
     EXPECT_EQ(fs::last_write_time(level_), before);
     ExpectFolderClean();
+}
+
+// The shipped game level with one change made to its JSON.
+using LevelEdit = void (*)(LevelJson& doc);
+
+LevelJson& ObjectNamed(LevelJson& doc, const std::string& name) {
+    for (LevelJson& obj : doc["objects"]) {
+        if (obj.value("name", "") == name) {
+            return obj;
+        }
+    }
+    throw std::runtime_error("no object " + name);
+}
+
+LevelJson& Manager(LevelJson& doc) {
+    return ObjectNamed(doc, "LootrunManager")["components"]["LootrunManager"];
+}
+
+struct UnplayableCase {
+    const char* what;
+    LevelEdit edit;
+    const char* at;  // the JSON path the message names
+    const char* fault;
+};
+
+const UnplayableCase kUnplayable[] = {
+    {"no pit anchor", [](LevelJson& d) { Manager(d)["pitAnchors"] = LevelJson::array(); },
+     "/objects/3/components/LootrunManager/pitAnchors", "no pit anchor, so no prop could be delivered"},
+    {"an empty pit anchor", [](LevelJson& d) { Manager(d)["pitAnchors"][2] = nullptr; },
+     "/objects/3/components/LootrunManager/pitAnchors/2", "the pit anchor is empty"},
+    {"no start positions", [](LevelJson& d) { Manager(d)["startPositions"] = nullptr; },
+     "/objects/3/components/LootrunManager/startPositions", "no start positions"},
+    {"a start grid without markers",
+     [](LevelJson& d) {
+         ObjectNamed(d, "StartPositions")["components"]["GridPlacer"]["gridObjects"] = LevelJson::array();
+     },
+     "/objects/3/components/LootrunManager/startPositions", "holds no markers"},
+    {"no human leader", [](LevelJson& d) { Manager(d)["leaders"] = LevelJson::array(); },
+     "/objects/3/components/LootrunManager/leaders", "no human leader"},
+};
+
+// A game scene that loads but could not be played is refused by check, alone or through the
+// build list, and by the headless match, each with the same one line.
+TEST_F(LevelCommands, UnplayableGameScenesAreRefused) {
+    const std::string shipped = ReadAll(level_);
+    const fs::path dir = scratch_ / "levels";
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(kLevels) / "build.json", dir / "build.json");
+    fs::copy_file(fs::path(kLevels) / "launcher.json", dir / "launcher.json");
+    for (const UnplayableCase& c : kUnplayable) {
+        LevelJson doc = LevelJson::parse(shipped);
+        ASSERT_EQ(doc["objects"][3]["name"], "LootrunManager");
+        c.edit(doc);
+        WriteAll(dir / "game.json", doc.dump(1));
+        const std::string expected = (dir / "game.json").string() + ": " + c.at + ": ";
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"check", (dir / "game.json").string()},
+              std::vector<std::string>{"check", (dir / "build.json").string()},
+              std::vector<std::string>{"sim", "--level-dir", dir.string()}}) {
+            const RunResult r = RunLootrun(args, scratch_ / "out");
+            EXPECT_EQ(r.code, 2) << c.what << ", " << args[0] << ": " << r.err;
+            EXPECT_EQ(Lines(r.err), 1u) << c.what << ", " << args[0] << ": " << r.err;
+            EXPECT_NE(r.err.find(expected), std::string::npos) << c.what << ", " << args[0] << ": " << r.err;
+            EXPECT_NE(r.err.find(c.fault), std::string::npos) << c.what << ", " << args[0] << ": " << r.err;
+            EXPECT_EQ(r.out, "") << c.what << ", " << args[0];
+        }
+    }
+}
+
+// A build list is checked as the game boots it: every scene it names, each for its place.
+TEST_F(LevelCommands, CheckingTheBuildListChecksEverySceneItNames) {
+    const fs::path dir = scratch_ / "levels";
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(kLevels) / "launcher.json", dir / "launcher.json");
+    fs::copy_file(level_, dir / "game.json");
+    WriteAll(dir / "broken.json", "{\"format\": \"lootrun-level\", \"version\": 1,\n \"objects\": [}\n");
+    struct Case {
+        const char* what;
+        const char* scenes;
+        int code;
+        std::string message;  // stdout on success, stderr otherwise
+    };
+    const std::string build = (dir / "build.json").string();
+    const Case cases[] = {
+        {"the shipped pair", R"(["launcher.json", "game.json"])", 0,
+         build + ": build list of 2 scenes, each checked\n"},
+        {"a broken scene", R"(["launcher.json", "broken.json"])", 2,
+         (dir / "broken.json").string() +
+             ": line 2, column 14: not JSON: expected a value or ']', found '}'\n"},
+        {"the game scene first", R"(["game.json", "launcher.json"])", 2,
+         (dir / "game.json").string() +
+             ": /objects: the launcher scene holds no GameLauncher, so the game scene would never load\n"},
+        {"two launchers", R"(["launcher.json", "launcher.json"])", 2,
+         (dir / "launcher.json").string() +
+             ": /objects: the game scene holds no LootrunManager, so no match can start\n"},
+        {"a single scene", R"(["launcher.json"])", 2,
+         build + ": /scenes: the scene list needs the launcher scene (position 0) and the game scene "
+                 "(position 1)\n"},
+        {"a missing scene", R"(["launcher.json", "gone.json"])", 2,
+         (dir / "gone.json").string() + ": cannot read: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        WriteAll(dir / "build.json", std::string("{\"scenes\": ") + c.scenes + "}");
+        const RunResult r = RunLootrun({"check", build}, scratch_ / "out");
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+        EXPECT_EQ(c.code == 0 ? r.out : r.err, c.message) << c.what;
+    }
+    // Counts read as words do.
+    const RunResult r = RunLootrun({"check", (dir / "launcher.json").string()}, scratch_ / "out");
+    EXPECT_EQ(r.out, (dir / "launcher.json").string() + ": 1 object, 1 component, 0 templates\n");
+}
+
+// Nesting too deep for the parser is refused before parsing in every file a load reads: a scene,
+// the build list, and a replay, through check and sim alike.
+TEST_F(LevelCommands, DeepNestingIsRefusedInEveryFileALoadReads) {
+    const fs::path dir = scratch_ / "levels";
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(kLevels) / "launcher.json", dir / "launcher.json");
+    fs::copy_file(level_, dir / "game.json");
+    constexpr size_t kDeep = 1'000'000;
+    const std::string deep = std::string(kDeep, '[') + std::string(kDeep, ']');
+    const std::string build = (dir / "build.json").string();
+    WriteAll(dir / "build.json", "{\"scenes\": " + deep + ", \"more\": 1}");
+    const fs::path scene = scratch_ / "deep.json";
+    WriteAll(scene, "{\"a\": " + deep + ", \"b\": 1}");
+    const fs::path replay = scratch_ / "deep.rec";
+    // A replay line is short, so a deep one is refused by its depth before its length.
+    WriteAll(replay, "{\"frame\": 1, \"pressed\": true}\n{\"frame\": 2, \"h\": " + std::string(100, '[') +
+                         std::string(100, ']') + "}\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"check", scene.string()}, scene.string() + ": line 1, column 70: nesting deeper than 64 levels"},
+        {{"check", build}, build + ": line 1, column 75: nesting deeper than 64 levels"},
+        {{"sim", "--level-dir", dir.string()},
+         "lootrun sim: " + build + ": line 1, column 75: nesting deeper than 64 levels"},
+        {{"sim", "--human", "replay:" + replay.string()},
+         "lootrun sim: " + replay.string() +
+             ":2: column 19: not an input frame: nesting deeper than 1 level"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunLootrun(c.args, scratch_ / "out");
+        EXPECT_EQ(r.code, 2) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.err, c.message + "\n") << c.args[0];
+    }
 }
 
 struct FailingAuthorCase {
