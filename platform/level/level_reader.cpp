@@ -1,6 +1,7 @@
 // Loading a level file: parse, check, build, link; all or nothing.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -117,6 +118,7 @@ private:
     void ReadChildren(const LevelJson& entry, const std::string& path, GameObject& obj, size_t from,
                       GameObject* anchor);
     void Resolve(PendingLinks& links, LevelPathIndex* sceneIndex);
+    void RefuseTemplateCycles(const PendingLinks& links) const;
     void Count(size_t n, const std::string& path);
     size_t Estimate(const LevelJson& entry) const;
 
@@ -423,7 +425,78 @@ void LevelReader::ReadTemplate(const LevelJson& entry, const std::string& path) 
     inTemplate_ = false;
 }
 
+// The template a field read under "/templates/N/..." belongs to, or "" outside the template list.
+std::string_view OwningTemplate(const std::string& jsonPath, const std::vector<std::string>& templates) {
+    constexpr std::string_view kPrefix = "/templates/";
+    if (!jsonPath.starts_with(kPrefix)) {
+        return {};
+    }
+    size_t index = 0;
+    size_t i = kPrefix.size();
+    for (; i < jsonPath.size() && jsonPath[i] >= '0' && jsonPath[i] <= '9'; ++i) {
+        index = index * 10 + static_cast<size_t>(jsonPath[i] - '0');
+    }
+    return i > kPrefix.size() && index < templates.size() ? std::string_view(templates[index])
+                                                          : std::string_view();
+}
+
+// A template holds the templates its fields name, so one that names itself, directly or through
+// others, would hold itself and never be freed. Refused at the field that closes the circle.
+void LevelReader::RefuseTemplateCycles(const PendingLinks& links) const {
+    struct Edge {
+        std::string_view from;
+        const PendingTemplate* link;
+    };
+    std::vector<Edge> edges;
+    for (const PendingTemplate& t : links.templates) {
+        const std::string_view owner = OwningTemplate(t.jsonPath, addedTemplates_);
+        if (!owner.empty()) {
+            edges.push_back({owner, &t});
+        }
+    }
+    // Templates are few and name few others: a breadth-first search from each field's target
+    // back to its owner will do.
+    for (const Edge& edge : edges) {
+        std::vector<std::pair<std::string_view, std::string_view>> reachedFrom = {{edge.link->name, {}}};
+        const auto reached = [&reachedFrom](std::string_view name) {
+            return std::find_if(reachedFrom.begin(), reachedFrom.end(),
+                                [name](const auto& r) { return r.first == name; }) != reachedFrom.end();
+        };
+        for (size_t i = 0; i < reachedFrom.size() && !reached(edge.from); ++i) {
+            for (const Edge& e : edges) {
+                if (e.from == reachedFrom[i].first && !reached(e.link->name)) {
+                    reachedFrom.emplace_back(e.link->name, e.from);
+                }
+            }
+        }
+        if (!reached(edge.from)) {
+            continue;
+        }
+        // Walk back from the owner to the field's target: owner -> target -> ... -> owner.
+        std::vector<std::string_view> chain = {edge.from};
+        for (std::string_view at = edge.from; at != edge.link->name;) {
+            at = std::find_if(reachedFrom.begin(), reachedFrom.end(), [at](const auto& r) {
+                     return r.first == at;
+                 })->second;
+            chain.push_back(at);
+        }
+        chain.push_back(edge.from);
+        std::string names;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            names += names.empty() ? "" : " -> ";
+            names += *it;
+        }
+        Fail(edge.link->jsonPath,
+             fmt::format("template \"{}\" would hold itself ({}): a template cannot refer to itself, even "
+                         "through other templates",
+                         edge.from, names));
+    }
+}
+
 void LevelReader::Resolve(PendingLinks& links, LevelPathIndex* sceneIndex) {
+    if (sceneIndex == nullptr) {
+        RefuseTemplateCycles(links);
+    }
     for (const PendingTemplate& t : links.templates) {
         const TemplateRef found = scene_.FindTemplate(t.name);
         if (!found) {

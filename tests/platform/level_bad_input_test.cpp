@@ -95,6 +95,8 @@ const FieldCase kFieldCases[] = {
     {"missing template of an instance", "/objects/1/template", "\"Gone\"", "missing template \"Gone\""},
     {"missing template of a field", "/objects/0/components/Everything/spawn", "\"Gone\"",
      "missing template \"Gone\""},
+    {"template that names itself", "/templates/0/components/Everything/spawn", "\"Crate\"",
+     "template \"Crate\" would hold itself (Crate -> Crate)"},
     {"unknown enumeration name", "/objects/0/components/Everything/kind", "\"Delta\"",
      "unknown enumeration value"},
     {"zero divisor", "/objects/0/components/Everything/levelTime", "0", "not positive"},
@@ -190,6 +192,48 @@ TEST_F(LevelBadInput, DeepNestingIsRefusedWhereverItSits) {
         EXPECT_EQ(error.rfind(std::string(kFile) + ": line 1, column ", 0), 0u) << c.what << ": " << error;
         EXPECT_NE(error.find("nesting deeper than 64 levels"), std::string::npos) << c.what << ": " << error;
     }
+}
+
+// Templates that name each other in a circle would own each other and never be freed (the leak
+// checker of the sanitizer build reports any that are): the field that closes the circle is named.
+TEST_F(LevelBadInput, TemplatesThatHoldThemselvesAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> spawns;  // template -> the template it names
+        const char* at;
+        const char* chain;
+    };
+    const Case cases[] = {
+        {"two in a circle",
+         {{"Crate", "Barrel"}, {"Barrel", "Crate"}},
+         "/templates/0/components/Everything/spawn",
+         "template \"Crate\" would hold itself (Crate -> Barrel -> Crate)"},
+        {"three in a circle",
+         {{"Crate", "Barrel"}, {"Barrel", "Box"}, {"Box", "Crate"}},
+         "/templates/0/components/Everything/spawn",
+         "(Crate -> Barrel -> Box -> Crate)"},
+        {"a circle beside a chain",
+         {{"Crate", "Barrel"}, {"Barrel", "Box"}, {"Box", "Box"}},
+         "/templates/2/components/Everything/spawn",
+         "template \"Box\" would hold itself (Box -> Box)"},
+    };
+    for (const Case& c : cases) {
+        LevelJson doc = ValidLevel();
+        doc["templates"] = LevelJson::array();
+        for (const auto& [name, spawn] : c.spawns) {
+            doc["templates"].push_back(
+                {{"name", name}, {"components", {{"Everything", {{"spawn", spawn}}}}}});
+        }
+        const std::string error = LoadFails(doc.dump());
+        EXPECT_EQ(error.rfind(std::string(kFile) + ": " + c.at + ": ", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.chain), std::string::npos) << c.what << ": " << error;
+    }
+    // A chain without a circle loads.
+    LevelJson doc = ValidLevel();
+    doc["templates"].push_back({{"name", "Barrel"}, {"components", {{"Everything", {{"spawn", "Crate"}}}}}});
+    Context ctx;
+    std::string error;
+    EXPECT_TRUE(LoadLevelText(ctx, doc.dump(), kFile, error)) << error;
 }
 
 TEST_F(LevelBadInput, HugeFilesAreRefusedBeforeParsing) {
