@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,13 +32,21 @@ const LevelJson* Find(const LevelJson& obj, const char* key) {
     return it == obj.end() ? nullptr : &*it;
 }
 
-void CheckKeys(const LevelJson& obj, const std::string& path,
-               std::initializer_list<std::string_view> allowed) {
+// The keys of an object entry (a scene object, a template, or a template child's override); an
+// instance adds "template".
+constexpr std::string_view kObjectKeys[] = {"name",     "active", "static",     "layer",   "position",
+                                            "rotation", "scale",  "components", "children"};
+constexpr std::string_view kTemplateKey = "template";
+constexpr std::string_view kLevelKeys[] = {"format",     "version", "layers",    "ignoredCollisions",
+                                           "navigation", "render",  "templates", "objects"};
+constexpr std::string_view kRenderKeys[] = {"skyMaterial"};
+
+// `also` is one more allowed key, when not empty.
+void CheckKeys(const LevelJson& obj, const std::string& path, std::span<const std::string_view> allowed,
+               std::string_view also = {}) {
     for (const auto& [key, item] : obj.items()) {
-        bool known = false;
-        for (const std::string_view a : allowed) {
-            known = known || key == a;
-        }
+        const bool known =
+            (!also.empty() && key == also) || std::find(allowed.begin(), allowed.end(), key) != allowed.end();
         if (!known) {
             Fail(JsonPathKey(path, key), fmt::format("unknown field \"{}\"", key));
         }
@@ -284,15 +293,7 @@ void LevelReader::ReadComponents(const LevelJson& entry, const std::string& path
 
 void LevelReader::ReadOverrides(const LevelJson& entry, const std::string& path, GameObject& obj,
                                 GameObject* anchor, bool instanceRoot) {
-    if (instanceRoot) {
-        CheckKeys(entry, path,
-                  {"template", "name", "active", "static", "layer", "position", "rotation", "scale",
-                   "components", "children"});
-    } else {
-        CheckKeys(
-            entry, path,
-            {"name", "active", "static", "layer", "position", "rotation", "scale", "components", "children"});
-    }
+    CheckKeys(entry, path, kObjectKeys, instanceRoot ? kTemplateKey : std::string_view());
     ReadHeader(entry, path, obj);
     if (const LevelJson* list = Find(entry, "components")) {
         const std::string listPath = JsonPathKey(path, "components");
@@ -374,9 +375,7 @@ GameObject* LevelReader::ReadObject(const LevelJson& entry, const std::string& p
         ReadOverrides(entry, path, *obj, obj, true);
         return obj;
     }
-    CheckKeys(
-        entry, path,
-        {"name", "active", "static", "layer", "position", "rotation", "scale", "components", "children"});
+    CheckKeys(entry, path, kObjectKeys);
     const LevelJson* name = Find(entry, "name");
     if (name == nullptr) {
         Fail(path, "an object needs a \"name\"");
@@ -400,9 +399,7 @@ GameObject* LevelReader::ReadObject(const LevelJson& entry, const std::string& p
 
 void LevelReader::ReadTemplate(const LevelJson& entry, const std::string& path) {
     ExpectObject(entry, path);
-    CheckKeys(
-        entry, path,
-        {"name", "active", "static", "layer", "position", "rotation", "scale", "components", "children"});
+    CheckKeys(entry, path, kObjectKeys);
     const LevelJson* nameJson = Find(entry, "name");
     if (nameJson == nullptr) {
         Fail(path, "a template needs a \"name\"");
@@ -527,9 +524,7 @@ void LevelReader::Resolve(PendingLinks& links, LevelPathIndex* sceneIndex) {
 
 void LevelReader::Read(const LevelJson& doc, LevelStats& stats) {
     ExpectObject(doc, "");
-    CheckKeys(
-        doc, "",
-        {"format", "version", "layers", "ignoredCollisions", "navigation", "render", "templates", "objects"});
+    CheckKeys(doc, "", kLevelKeys);
     const LevelJson* format = Find(doc, "format");
     if (format == nullptr || !format->is_string() ||
         format->get_ref<const std::string&>() != "lootrun-level") {
@@ -553,7 +548,7 @@ void LevelReader::Read(const LevelJson& doc, LevelStats& stats) {
     render.skyMaterial.clear();
     if (const LevelJson* renderJson = Find(doc, "render")) {
         ExpectObject(*renderJson, "/render");
-        CheckKeys(*renderJson, "/render", {"skyMaterial"});
+        CheckKeys(*renderJson, "/render", kRenderKeys);
         if (const LevelJson* sky = Find(*renderJson, "skyMaterial")) {
             render.skyMaterial = ReadString(*sky, "/render/skyMaterial");
         }
