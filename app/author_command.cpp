@@ -1,7 +1,8 @@
 // lootrun author: the level editor's buttons on the command line. Loads a level in edit mode (no
 // creation steps run), runs an authoring command on one object's component (or changes an
 // authored value, re-running the generation that depends on it) and saves the level atomically.
-// Nothing is written when anything fails.
+// Nothing is written when anything fails, nor, unless --force, when the command could not keep
+// everything the author had set (the losses are listed).
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -13,7 +14,9 @@
 #include "platform/core/context.hpp"
 #include "platform/level/authoring.hpp"
 #include "platform/level/field_edit.hpp"
+#include "platform/level/kept_references.hpp"
 #include "platform/level/level_file.hpp"
+#include "platform/level/level_json.hpp"
 #include "support/game_components.hpp"
 
 namespace lr::app {
@@ -27,11 +30,17 @@ struct AuthorOptions {
     std::string field;      // set: COMPONENT.FIELD
     std::string value;      // set: the new value
     std::string component;  // the component type to run on, when several offer the command
+    bool force = false;     // save even when the command could not keep everything the author set
 };
+
+// One line of output, as valid text whatever the level or the command line held.
+void Say(std::FILE* stream, const std::string& line) {
+    std::fprintf(stream, "%s\n", OneLineMessage(line).c_str());
+}
 
 void EchoLog(Context& context) {
     for (const LogLine& line : context.log().Lines()) {
-        std::fprintf(line.level == LogLevel::Error ? stderr : stdout, "%s\n", line.text.c_str());
+        Say(line.level == LogLevel::Error ? stderr : stdout, line.text);
     }
     context.log().Clear();
 }
@@ -43,11 +52,15 @@ Component* FindCommandTarget(GameObject& obj, const AuthorOptions& o, const Auth
     Component* target = nullptr;
     std::vector<std::string> offered;
     for (const auto& c : obj.components()) {
-        if (!c->IsAlive() || (!o.component.empty() && o.component != c->TypeName())) {
+        if (!c->IsAlive()) {
             continue;
         }
+        // Everything the object offers, whichever component was asked for.
         for (const std::string& name : registry.CommandsOf(c->TypeName())) {
             offered.push_back(fmt::format("{}.{}", c->TypeName(), name));
+        }
+        if (!o.component.empty() && o.component != c->TypeName()) {
+            continue;
         }
         if (const AuthoringCommand* cmd = registry.Find(c->TypeName(), o.command);
             cmd != nullptr && target == nullptr) {
@@ -68,10 +81,15 @@ Component* FindCommandTarget(GameObject& obj, const AuthorOptions& o, const Auth
     return target;
 }
 
-bool RunCommand(Context& context, Component& component, const AuthoringCommand& command,
+// Runs the command; references into what it rebuilt are re-pointed by path afterwards, and what
+// cannot be kept is recorded in actx.
+bool RunCommand(AuthoringContext& actx, Component& component, const AuthoringCommand& command,
                 const AuthorOptions& o, std::string& error) {
-    AuthoringContext actx(context);
+    KeptReferences kept(actx.scene());
     const bool ok = command.run(component, actx);
+    for (std::string& lost : kept.Restore()) {
+        actx.Lose(std::move(lost));
+    }
     if (!ok || actx.failed()) {
         error = fmt::format("{}: {} on \"{}\" failed: {}", o.level, command.name, o.object,
                             actx.error().empty() ? "the command reported no reason" : actx.error());
@@ -81,7 +99,8 @@ bool RunCommand(Context& context, Component& component, const AuthoringCommand& 
 }
 
 // `set COMPONENT.FIELD VALUE`: change the value, then re-run what the editor re-runs on it.
-bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, std::string& error) {
+bool RunSet(AuthoringContext& actx, GameObject& obj, const AuthorOptions& o, std::string& error) {
+    Context& context = actx.context();
     if (o.field.empty() || o.value.empty()) {
         error = "lootrun author: set takes COMPONENT.FIELD VALUE";
         return false;
@@ -111,67 +130,89 @@ bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, std::stri
     }
     for (const std::string& name : AuthoringRegistry::Global().RerunsFor(type, field)) {
         const AuthoringCommand* command = AuthoringRegistry::Global().Find(type, name);
-        if (command != nullptr && !RunCommand(context, *component, *command, o, error)) {
+        if (command != nullptr && !RunCommand(actx, *component, *command, o, error)) {
             return false;
         }
     }
     return true;
 }
 
+// Refuses to save (true) when the command could not keep everything, unless forced; the losses
+// are listed either way.
+bool RefuseLosses(const AuthoringContext& actx, const AuthorOptions& o) {
+    const std::vector<std::string>& losses = actx.losses();
+    for (const std::string& lost : losses) {
+        Say(stderr, fmt::format("{}: {} on \"{}\" cannot keep {}", o.level, o.command, o.object, lost));
+    }
+    if (losses.empty() || o.force) {
+        return false;
+    }
+    Say(stderr,
+        fmt::format("{}: nothing written: {} authored {} would be lost (listed above); run again with "
+                    "--force to save anyway",
+                    o.level, losses.size(), losses.size() == 1 ? "value" : "values"));
+    return true;
+}
+
 int RunAuthor(const AuthorOptions& o) {
     RegisterGameComponents();
+    SetOutOfMemoryLine(
+        fmt::format("{}: {} on \"{}\": out of memory, nothing written", o.level, o.command, o.object));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(o.level, ec)) {
-        std::fprintf(stderr, "%s: no such level file\n", o.level.c_str());
+        Say(stderr, o.level + ": no such level file");
         return 2;
     }
     Context context;
     std::string error;
     LevelStats before;
     if (!LoadLevelFile(context, o.level, error, LevelLoadOptions{.editMode = true}, &before)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        Say(stderr, error);
         return 2;
     }
     GameObject* obj = context.scene().FindByPath(o.object);
     if (obj == nullptr) {
-        std::fprintf(stderr, "%s: no object at the path \"%s\"\n", o.level.c_str(), o.object.c_str());
+        Say(stderr, fmt::format("{}: no object at the path \"{}\"", o.level, o.object));
         return 2;
     }
+    AuthoringContext actx(context);
     bool ok = false;
     if (o.command == "set") {
-        ok = RunSet(context, *obj, o, error);
+        ok = RunSet(actx, *obj, o, error);
     } else if (!o.field.empty() || !o.value.empty()) {
         error = fmt::format("lootrun author: {} takes no arguments", o.command);
     } else {
         const AuthoringCommand* command = nullptr;
         if (Component* target = FindCommandTarget(*obj, o, command, error)) {
-            ok = RunCommand(context, *target, *command, o, error);
+            ok = RunCommand(actx, *target, *command, o, error);
         }
     }
     EchoLog(context);
     if (!ok) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        Say(stderr, error);
+        return 1;
+    }
+    if (RefuseLosses(actx, o)) {
         return 1;
     }
     std::string text;
     if (!SaveLevelText(context, text, error)) {
-        std::fprintf(stderr, "%s: %s\n", o.level.c_str(), error.c_str());
+        Say(stderr, fmt::format("{}: {}", o.level, error));
         return 1;
     }
     // Never write a level that would not load again.
     Context verify;
     LevelStats after;
     if (!LoadLevelText(verify, text, o.level, error, LevelLoadOptions{.editMode = true}, &after)) {
-        std::fprintf(stderr, "%s: the result would not load again, nothing written: %s\n", o.level.c_str(),
-                     error.c_str());
+        Say(stderr, fmt::format("{}: the result would not load again, nothing written: {}", o.level, error));
         return 1;
     }
     if (!WriteFileAtomically(o.level, text, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        Say(stderr, error);
         return 1;
     }
-    std::printf("%s: %s on \"%s\": saved, %zu objects, %zu components, %zu templates\n", o.level.c_str(),
-                o.command.c_str(), o.object.c_str(), after.objects, after.components, after.templates);
+    Say(stdout, fmt::format("{}: {} on \"{}\": saved, {} objects, {} components, {} templates", o.level,
+                            o.command, o.object, after.objects, after.components, after.templates));
     return 0;
 }
 
@@ -205,6 +246,9 @@ void RegisterAuthorCommand(CLI::App& app) {
     author->add_option(
         "--component", o->component,
         "Component type to run the command on, when several components of the object offer it");
+    author->add_flag("--force", o->force,
+                     "Save even when the command cannot keep everything the author set (a regeneration "
+                     "that drops pits or leaves references pointing nowhere); what is lost is listed");
     author->footer([] {
         std::string text = "Registered commands:";
         for (const std::string& name : AuthoringRegistry::Global().AllCommands()) {

@@ -85,6 +85,7 @@ int RunCheck(const std::vector<std::string>& files) {
     RegisterGameComponents();
     int code = 0;
     for (const std::string& file : files) {
+        SetOutOfMemoryLine(file + ": out of memory while checking it");
         std::string summary;
         std::string error;
         if (CheckOne(file, summary, error)) {

@@ -2,6 +2,8 @@
 // Subcommands of lootrun. Each front end registers itself here; main() only parses.
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 namespace lr::app {
 
 // Adds every subcommand to the application.
@@ -15,5 +17,13 @@ void RegisterPlayCommand(CLI::App& app);  // desktop builds only
 // Exit code chosen by the subcommand that ran.
 int ExitCode();
 void SetExitCode(int code);
+
+// Running out of memory anywhere in a command ends it at once with one line on standard error and
+// exit 1; files it was changing are untouched, since saves only ever rename a complete file into
+// place. (Unwinding a bad_alloc is not safe here: the JSON library's destructors allocate.) The
+// line starts as "lootrun: out of memory"; a command says what it was doing with
+// SetOutOfMemoryLine before it starts.
+void InstallOutOfMemoryHandler();
+void SetOutOfMemoryLine(std::string line);
 
 }  // namespace lr::app

@@ -26,6 +26,10 @@ struct LevelStats {
 inline constexpr size_t kMaxLevelFileBytes = 64u * 1024u * 1024u;
 // Deeper nesting of JSON arrays and objects is refused before parsing.
 inline constexpr int kMaxLevelJsonDepth = 64;
+// Objects a level may create, template objects and instance copies included; bounds memory for a
+// hostile file whose few lines instantiate a large template many times, and for a generation
+// asked for far too many.
+inline constexpr size_t kMaxLevelObjects = 500'000;
 
 // Adds the scene in `text` to the context (layers, settings, templates, objects); `fileName` names
 // it in messages. The caller unloads the previous scene first (Context::LoadSceneNow does).

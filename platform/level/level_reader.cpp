@@ -19,10 +19,6 @@ namespace lr {
 
 namespace {
 
-// Objects a level may create, template objects and instance copies included; bounds memory for a
-// hostile file whose few lines instantiate a large template many times.
-constexpr size_t kMaxLevelObjects = 500'000;
-
 [[noreturn]] void Fail(const std::string& path, const std::string& message) {
     throw LevelError(path, message);
 }

@@ -10,7 +10,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "city/city_block.hpp"
+#include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
 #include "platform/level/file_scene_source.hpp"
 #include "platform/level/level_file.hpp"
 #include "platform/level/level_json.hpp"
@@ -50,8 +53,9 @@ std::string Quote(const std::string& arg) {
 }
 
 // Runs lootrun with the arguments, capturing both streams.
-RunResult RunLootrun(const std::vector<std::string>& args, const fs::path& scratch) {
-    std::string cmd = Quote(kLootrun);
+RunResult RunLootrun(const std::vector<std::string>& args, const fs::path& scratch,
+                     const std::string& wrapper = "") {
+    std::string cmd = wrapper + Quote(kLootrun);
     for (const std::string& a : args) {
         cmd += " " + Quote(a);
     }
@@ -339,6 +343,16 @@ TEST_F(LevelCommands, FailingAuthorCommandsLeaveTheLevelAsItWas) {
         {"wrong type", {"City", "set", "CityPlanner.rows", "many"}, 1, "wrong type"},
         {"missing template", {"City", "set", "CityPlanner.blockTemplate", "Gone"}, 1, "missing template"},
         {"set without a value", {"City", "set", "CityPlanner.rows"}, 1, "COMPONENT.FIELD VALUE"},
+        {"a component that does not offer the command",
+         {"City", "--component", "GridPlacer", "UpdateCity"},
+         1,
+         "\"City\" has no component GridPlacer with the command UpdateCity (it offers: "
+         "CityPlanner.UpdateCity, "
+         "CityPlanner.UpdateLayer)"},
+        {"a deeply nested value",
+         {"City", "set", "CityPlanner.gridObjects", std::string(20000, '[') + std::string(20000, ']')},
+         1,
+         "CityPlanner.gridObjects: the value nests deeper than 64 levels"},
     };
     const std::string original = ReadAll(level_);
     for (const FailingAuthorCase& c : cases) {
@@ -382,10 +396,12 @@ TEST_F(LevelCommands, ChangingACountRegeneratesAndSaves) {
         }
     }
     ASSERT_GT(columns, 0);
-    const RunResult r =
-        RunLootrun({"author", level_.string(), "City", "set", "CityPlanner.rows", "1"}, scratch_ / "out");
+    // One row keeps none of the pits of the third: asked to go ahead, it says so and saves.
+    const RunResult r = RunLootrun(
+        {"author", "--force", level_.string(), "City", "set", "CityPlanner.rows", "1"}, scratch_ / "out");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Lines(r.out), 1u) << r.out;
+    EXPECT_EQ(Lines(r.err), 4u) << r.err;
     Context ctx;
     std::string error;
     ASSERT_TRUE(LoadLevelFile(ctx, level_.string(), error, LevelLoadOptions{.editMode = true})) << error;
@@ -399,6 +415,106 @@ TEST_F(LevelCommands, ChangingACountRegeneratesAndSaves) {
     EXPECT_NE(ctx.scene().FindByPath(lastTile), nullptr) << lastTile;
     EXPECT_EQ(ctx.scene().FindByPath("City/BLOCK, r: 1, c: 0"), nullptr);
     ExpectFolderClean();
+}
+
+// The pit blocks of the shipped level and the manager's anchors in them.
+const char* const kPitBlocks[] = {"r: 0, c: 0", "r: 0, c: 2", "r: 2, c: 0", "r: 2, c: 2"};
+
+// Regenerating the city keeps what the author set on it: each block's pit flag by its row and
+// column, and the references into the city (the pit anchors) re-pointed at the new objects of
+// the same path. The level still plays.
+TEST_F(LevelCommands, RegeneratingTheCityKeepsItsPitsAndAnchors) {
+    const RunResult r = RunLootrun({"author", level_.string(), "City", "UpdateCity"}, scratch_ / "out");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    Context ctx;
+    std::string error;
+    ASSERT_TRUE(LoadLevelFile(ctx, level_.string(), error, LevelLoadOptions{.editMode = true})) << error;
+    size_t pits = 0;
+    ctx.scene().ForEachObject([&pits](GameObject& obj) {
+        const CityBlock* block = obj.GetComponent<CityBlock>();
+        pits += block != nullptr && block->isPit && block->pit->activeSelf() ? 1 : 0;
+    });
+    EXPECT_EQ(pits, std::size(kPitBlocks));
+    const LootrunManager* manager = ctx.scene().FindByPath("LootrunManager")->GetComponent<LootrunManager>();
+    ASSERT_EQ(manager->pitAnchors.size(), std::size(kPitBlocks));
+    for (size_t i = 0; i < std::size(kPitBlocks); ++i) {
+        ASSERT_TRUE(manager->pitAnchors[i]) << i;
+        EXPECT_EQ(manager->pitAnchors[i]->gameObject().Path(),
+                  std::string("City/BLOCK, ") + kPitBlocks[i] + "/Pit/Anchor");
+    }
+    const RunResult check = RunLootrun({"check", level_.string()}, scratch_ / "out");
+    EXPECT_EQ(check.code, 0) << check.err;
+    ExpectFolderClean();
+}
+
+// A regeneration that cannot keep everything lists what it would lose and saves nothing, unless
+// asked to go ahead; the level it then saves is one check refuses.
+TEST_F(LevelCommands, ARegenerationThatLosesPitsSavesOnlyWhenForced) {
+    const std::string original = ReadAll(level_);
+    const std::vector<std::string> narrower = {"author", level_.string(),       "City",
+                                               "set",    "CityPlanner.columns", "2"};
+    RunResult r = RunLootrun(narrower, scratch_ / "out");
+    EXPECT_EQ(r.code, 1);
+    const std::string lead = level_.string() + ": set on \"City\" cannot keep ";
+    EXPECT_EQ(r.err, lead + "the pit of block \"BLOCK, r: 0, c: 2\", outside the new 3 x 2 grid\n" + lead +
+                         "the pit of block \"BLOCK, r: 2, c: 2\", outside the new 3 x 2 grid\n" + lead +
+                         "\"LootrunManager\": LootrunManager.pitAnchors[1] pointed at \"City/BLOCK, r: 0, c: "
+                         "2/Pit/Anchor\", which is gone\n" +
+                         lead +
+                         "\"LootrunManager\": LootrunManager.pitAnchors[3] pointed at \"City/BLOCK, r: 2, c: "
+                         "2/Pit/Anchor\", which is gone\n" +
+                         level_.string() +
+                         ": nothing written: 4 authored values would be lost (listed above); run again with "
+                         "--force to save anyway\n");
+    EXPECT_EQ(ReadAll(level_), original);
+
+    std::vector<std::string> forced = narrower;
+    forced.insert(forced.begin() + 2, "--force");
+    r = RunLootrun(forced, scratch_ / "out");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Lines(r.err), 4u) << r.err;  // the losses, listed still
+    EXPECT_NE(ReadAll(level_), original);
+    const RunResult check = RunLootrun({"check", level_.string()}, scratch_ / "out");
+    EXPECT_EQ(check.code, 2);
+    EXPECT_NE(check.err.find("/components/LootrunManager/pitAnchors/1: the pit anchor is empty"),
+              std::string::npos)
+        << check.err;
+    ExpectFolderClean();
+}
+
+// A city larger than a level may hold is refused before a block is made, whatever the order in
+// which its counts grew.
+TEST_F(LevelCommands, ACityTooLargeForALevelIsRefusedBeforeGenerating) {
+    LevelJson doc = LevelJson::parse(ReadAll(level_));
+    ObjectNamed(doc, "City")["components"]["CityPlanner"]["rows"] = 300;
+    const std::string tall = CanonicalJsonText(doc);
+    WriteAll(level_, tall);
+    const RunResult r = RunLootrun({"author", level_.string(), "City", "set", "CityPlanner.columns", "300"},
+                                   scratch_ / "out");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("city planner 'City': the generation would make "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("a level holds at most 500000"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_EQ(ReadAll(level_), tall);
+    ExpectFolderClean();
+}
+
+// Running out of memory in the middle of a command ends it with the usual one line and the level
+// untouched. The sanitizers reserve far more address space than the limit given here, so this
+// runs in the optimised build only.
+TEST_F(LevelCommands, RunningOutOfMemoryLeavesTheLevelUntouched) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs the optimised build";
+#else
+    // 300 rows of blocks fit in a level (about 315,000 objects) but not in 300 MB.
+    const std::string original = ReadAll(level_);
+    const RunResult r = RunLootrun({"author", level_.string(), "City", "set", "CityPlanner.rows", "300"},
+                                   scratch_ / "out", "prlimit --as=300000000 ");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, level_.string() + ": set on \"City\": out of memory, nothing written\n");
+    EXPECT_EQ(ReadAll(level_), original);
+#endif
 }
 
 TEST_F(LevelCommands, JsonListsAndNegativeNumbersReachTheField) {

@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
 #include "platform/level/authoring.hpp"
 #include "platform/level/field_edit.hpp"
 #include "platform/level/file_scene_source.hpp"
+#include "platform/level/kept_references.hpp"
 #include "platform/level/level_file.hpp"
 #include "tests/platform/level_test_components.hpp"
 
@@ -43,6 +45,50 @@ protected:
     }
     fs::path dir_;
 };
+
+// A command that rebuilds part of the scene: references into what it rebuilt follow the path to
+// the new objects; what it cannot follow is listed; what the command set itself stays as it set it.
+TEST_F(LevelTools, KeptReferencesFollowRebuiltObjectsByPath) {
+    Context ctx;
+    Scene& scene = ctx.scene();
+    GameObject* city = scene.CreateObject("City");
+    const auto build = [&scene, city](const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            GameObject* block = scene.CreateObject(name, &city->transform());
+            scene.CreateObject("Anchor", &block->transform())->AddComponent<Everything>();
+        }
+    };
+    build({"A", "B", "C"});
+    auto* holder = scene.CreateObject("Holder")->AddComponent<Everything>();
+    holder->target = scene.FindByPath("City/A/Anchor");
+    holder->peer = scene.FindByPath("City/B/Anchor")->GetComponent<Everything>();
+    holder->objects = {scene.FindByPath("City/C"), scene.FindByPath("City/B"), scene.FindByPath("Holder")};
+    auto* rebuilder = scene.CreateObject("Rebuilder")->AddComponent<Everything>();
+    rebuilder->target = scene.FindByPath("City/C");
+
+    KeptReferences kept(scene);
+    // The "command": A and B come back under the same names (B without the component the peer
+    // field wants), C is gone, and the rebuilder points its own field elsewhere.
+    for (Transform* child : std::vector<Transform*>(city->transform().children())) {
+        scene.DestroyImmediate(&child->gameObject());
+    }
+    build({"A"});
+    scene.CreateObject("Anchor", &scene.CreateObject("B", &city->transform())->transform());
+    rebuilder->target = scene.FindByPath("Holder");
+    const std::vector<std::string> lost = kept.Restore();
+
+    EXPECT_EQ(holder->target.Get(), scene.FindByPath("City/A/Anchor"));
+    EXPECT_EQ(holder->objects[1].Get(), scene.FindByPath("City/B"));
+    EXPECT_EQ(holder->objects[2].Get(), scene.FindByPath("Holder"));  // never broken
+    EXPECT_FALSE(holder->objects[0]);
+    EXPECT_FALSE(holder->peer);
+    EXPECT_EQ(rebuilder->target.Get(), scene.FindByPath("Holder"));
+    EXPECT_EQ(
+        lost,
+        (std::vector<std::string>{
+            "\"Holder\": Everything.peer pointed at \"City/B/Anchor\", whose new object has no Everything",
+            "\"Holder\": Everything.objects[0] pointed at \"City/C\", which is gone"}));
+}
 
 TEST_F(LevelTools, RegistryFindsCommandsAndReruns) {
     AuthoringRegistry registry;
