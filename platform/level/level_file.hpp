@@ -45,7 +45,9 @@ bool SaveLevelText(Context& context, std::string& text, std::string& error);
 // failed save leaves the old file untouched.
 bool SaveLevelFile(Context& context, const std::string& path, std::string& error);
 
-// Writes `text` to `path` atomically (temporary file beside it, then rename).
+// Writes `text` to `path` atomically: a temporary file beside it, then a rename. A path that is a
+// symbolic link saves to the link's target (the link stays). The temporary file is locked while
+// it is written, so a save clears those of earlier saves of the same file that were killed.
 bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error);
 // Reads a whole file, refusing ones above kMaxLevelFileBytes.
 bool ReadLevelFileText(const std::string& path, std::string& text, std::string& error);

@@ -72,6 +72,10 @@ RunResult RunLootrun(const std::vector<std::string>& args, const fs::path& scrat
     return r;
 }
 
+size_t FilesIn(const fs::path& dir) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
 size_t Lines(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -515,6 +519,19 @@ TEST_F(LevelCommands, RunningOutOfMemoryLeavesTheLevelUntouched) {
     EXPECT_EQ(r.err, level_.string() + ": set on \"City\": out of memory, nothing written\n");
     EXPECT_EQ(ReadAll(level_), original);
 #endif
+}
+
+// An author whose level is a link into another folder keeps the link: the save goes to its target.
+TEST_F(LevelCommands, AuthoringThroughALinkSavesTheLinkedLevel) {
+    const fs::path linked = scratch_ / "out" / "linked.json";
+    fs::create_symlink(level_, linked);
+    const RunResult r = RunLootrun(
+        {"author", linked.string(), "City", "set", "CityPlanner.layerName", "Crowd_1"}, scratch_ / "out");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(linked));
+    EXPECT_NE(ReadAll(level_).find("\"layerName\": \"Crowd_1\""), std::string::npos);
+    ExpectFolderClean();
+    EXPECT_EQ(FilesIn(scratch_ / "out"), 1u);
 }
 
 TEST_F(LevelCommands, JsonListsAndNegativeNumbersReachTheField) {
