@@ -76,10 +76,11 @@ void RegisterSimCommand(CLI::App& app) {
     auto options = std::make_shared<SimOptions>();
     CLI::App* sim = app.add_subcommand("sim", "Play a headless match and print the standings");
     sim->add_option("--seed", options->seed, "Seed of the game's random source (default fixed)")
+        ->transform(WholeNumber(0, UINT64_MAX))
         ->capture_default_str();
     sim->add_option("--levels", options->levels,
                     "Levels to play in a row through the result screen's reset button")
-        ->check(CLI::Range(1, 1000))
+        ->transform(WholeNumber(1, 1000))
         ->capture_default_str();
     sim->add_option("--human", options->human, "Who plays the human leader: autopilot, idle or replay:FILE")
         ->capture_default_str();

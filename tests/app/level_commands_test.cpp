@@ -569,6 +569,61 @@ TEST_F(LevelCommands, CommandsRunOnTheComponentThatOffersThem) {
     EXPECT_EQ(ctx.layers().NameOf(tile->layer()), "Crowd_1");
 }
 
+// Command lines a user may get wrong: each is refused with one line and exit 2, before anything
+// runs, naming what was meant where it can.
+TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string seedRange = "must be a whole number from 0 to 18446744073709551615";
+    std::vector<Case> cases = {
+        {{"plya"}, "lootrun: unknown command \"plya\"; did you mean \"play\"? (see lootrun --help)"},
+        {{"chekc", "levels/game.json"},
+         "lootrun: unknown command \"chekc\"; did you mean \"check\"? (see lootrun --help)"},
+        {{"autor"}, "lootrun: unknown command \"autor\"; did you mean \"author\"? (see lootrun --help)"},
+        {{"sim", "--seed", "-1"}, "lootrun: --seed: " + seedRange + " (got \"-1\") (see lootrun --help)"},
+        {{"sim", "--seed", "18446744073709551616"},
+         "lootrun: --seed: " + seedRange + " (got \"18446744073709551616\") (see lootrun --help)"},
+        {{"sim", "--seed", ""}, "lootrun: --seed: " + seedRange + " (got \"\") (see lootrun --help)"},
+        {{"sim", "--seed", "0x10"}, "lootrun: --seed: " + seedRange + " (got \"0x10\") (see lootrun --help)"},
+        {{"sim", "--levels", "0"},
+         "lootrun: --levels: must be a whole number from 1 to 1000 (got \"0\") (see lootrun --help)"},
+    };
+    if (RunLootrun({"play", "--help"}, scratch_ / "out").code == 0) {  // desktop builds only
+        cases.push_back(
+            {{"play", "--frames", "-1"},
+             "lootrun: --frames: must be a whole number from 1 to 18446744073709551615 (got \"-1\") (see "
+             "lootrun --help)"});
+        for (const char* seconds : {"nan", "inf", "0", "-2", "soon"}) {
+            cases.push_back(
+                {{"play", "--quit-after", seconds},
+                 std::string("lootrun: --quit-after: must be a positive number of seconds (got \"") +
+                     seconds + "\") (see lootrun --help)"});
+        }
+        cases.push_back({{"play", "--seed", "-5"},
+                         "lootrun: --seed: " + seedRange + " (got \"-5\") (see lootrun --help)"});
+    }
+    for (const Case& c : cases) {
+        const RunResult r = RunLootrun(c.args, scratch_ / "out");
+        EXPECT_EQ(r.code, 2) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    // Numbers are read as decimal, whatever their leading zeros.
+    const RunResult seven = RunLootrun({"sim", "--seed", "007", "--json"}, scratch_ / "out");
+    EXPECT_EQ(seven.code, 0) << seven.err;
+    EXPECT_NE(seven.out.find("\"seed\": 7,"), std::string::npos) << seven.out;
+}
+
+TEST_F(LevelCommands, VersionPrintsTheVersion) {
+    const RunResult r = RunLootrun({"--version"}, scratch_ / "out");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("lootrun ", 0), 0u) << r.out;
+    EXPECT_EQ(Lines(r.out), 1u) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(LevelCommands, EveryCommandHasHelp) {
     for (const char* command : {"check", "author"}) {
         const RunResult r = RunLootrun({command, "--help"}, scratch_ / "out");
