@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 
-.PHONY: deps test run build-test build-release bench format clean
+.PHONY: deps test test-release run build-test build-release bench format clean
 
 deps:
 	@bash scripts/install-deps
@@ -22,6 +22,11 @@ build-release: deps $(RELEASE_DIR)/build.ninja
 
 test: build-test
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+# The same suite on the optimised build: faults that only the sanitizers' allocator hides show
+# here, and a few tests (running out of memory) run only here.
+test-release: build-release
+	ctest --test-dir $(RELEASE_DIR) --output-on-failure -j $(JOBS)
 
 run: build-release
 	@bash scripts/run-default $(RELEASE_DIR)/app/lootrun
