@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "app/commands.hpp"
+#include "app/level_authoring.hpp"
 #include "platform/core/context.hpp"
 #include "platform/level/authoring.hpp"
-#include "platform/level/field_edit.hpp"
-#include "platform/level/kept_references.hpp"
 #include "platform/level/level_file.hpp"
 #include "platform/level/level_json.hpp"
 #include "support/game_components.hpp"
@@ -45,62 +44,9 @@ void EchoLog(Context& context) {
     context.log().Clear();
 }
 
-// The component of `obj` that offers `command`: of the given type, or the only one offering it.
-Component* FindCommandTarget(GameObject& obj, const AuthorOptions& o, const AuthoringCommand*& found,
-                             std::string& error) {
-    const AuthoringRegistry& registry = AuthoringRegistry::Global();
-    Component* target = nullptr;
-    std::vector<std::string> offered;
-    for (const auto& c : obj.components()) {
-        if (!c->IsAlive()) {
-            continue;
-        }
-        // Everything the object offers, whichever component was asked for.
-        for (const std::string& name : registry.CommandsOf(c->TypeName())) {
-            offered.push_back(fmt::format("{}.{}", c->TypeName(), name));
-        }
-        if (!o.component.empty() && o.component != c->TypeName()) {
-            continue;
-        }
-        if (const AuthoringCommand* cmd = registry.Find(c->TypeName(), o.command);
-            cmd != nullptr && target == nullptr) {
-            target = c.get();
-            found = cmd;
-        }
-    }
-    if (target == nullptr) {
-        std::string list;
-        for (const std::string& name : offered) {
-            list += list.empty() ? "" : ", ";
-            list += name;
-        }
-        error = fmt::format("{}: \"{}\" has no component{} with the command {} (it offers: {})", o.level,
-                            o.object, o.component.empty() ? "" : " " + o.component, o.command,
-                            list.empty() ? "none" : list);
-    }
-    return target;
-}
-
-// Runs the command; references into what it rebuilt are re-pointed by path afterwards, and what
-// cannot be kept is recorded in actx.
-bool RunCommand(AuthoringContext& actx, Component& component, const AuthoringCommand& command,
-                const AuthorOptions& o, std::string& error) {
-    KeptReferences kept(actx.scene());
-    const bool ok = command.run(component, actx);
-    for (std::string& lost : kept.Restore()) {
-        actx.Lose(std::move(lost));
-    }
-    if (!ok || actx.failed()) {
-        error = fmt::format("{}: {} on \"{}\" failed: {}", o.level, command.name, o.object,
-                            actx.error().empty() ? "the command reported no reason" : actx.error());
-        return false;
-    }
-    return true;
-}
-
 // `set COMPONENT.FIELD VALUE`: change the value, then re-run what the editor re-runs on it.
-bool RunSet(AuthoringContext& actx, GameObject& obj, const AuthorOptions& o, std::string& error) {
-    Context& context = actx.context();
+bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, const AuthoringWhere& where,
+            std::vector<std::string>& losses, std::string& error) {
     if (o.field.empty() || o.value.empty()) {
         error = "lootrun author: set takes COMPONENT.FIELD VALUE";
         return false;
@@ -124,23 +70,12 @@ bool RunSet(AuthoringContext& actx, GameObject& obj, const AuthorOptions& o, std
         error = fmt::format("{}: \"{}\" has no component {}", o.level, o.object, type);
         return false;
     }
-    if (!SetAuthoredField(context, *component, field, o.value, error)) {
-        error = fmt::format("{}: \"{}\": {}", o.level, o.object, error);
-        return false;
-    }
-    for (const std::string& name : AuthoringRegistry::Global().RerunsFor(type, field)) {
-        const AuthoringCommand* command = AuthoringRegistry::Global().Find(type, name);
-        if (command != nullptr && !RunCommand(actx, *component, *command, o, error)) {
-            return false;
-        }
-    }
-    return true;
+    return SetFieldAndRerun(context, *component, field, o.value, where, error, nullptr, &losses);
 }
 
 // Refuses to save (true) when the command could not keep everything, unless forced; the losses
 // are listed either way.
-bool RefuseLosses(const AuthoringContext& actx, const AuthorOptions& o) {
-    const std::vector<std::string>& losses = actx.losses();
+bool RefuseLosses(const std::vector<std::string>& losses, const AuthorOptions& o) {
     for (const std::string& lost : losses) {
         Say(stderr, fmt::format("{}: {} on \"{}\" cannot keep {}", o.level, o.command, o.object, lost));
     }
@@ -175,16 +110,17 @@ int RunAuthor(const AuthorOptions& o) {
         Say(stderr, fmt::format("{}: no object at the path \"{}\"", o.level, o.object));
         return 2;
     }
-    AuthoringContext actx(context);
+    const AuthoringWhere where{o.level, o.object};
+    std::vector<std::string> losses;
     bool ok = false;
     if (o.command == "set") {
-        ok = RunSet(actx, *obj, o, error);
+        ok = RunSet(context, *obj, o, where, losses, error);
     } else if (!o.field.empty() || !o.value.empty()) {
         error = fmt::format("lootrun author: {} takes no arguments", o.command);
     } else {
         const AuthoringCommand* command = nullptr;
-        if (Component* target = FindCommandTarget(*obj, o, command, error)) {
-            ok = RunCommand(actx, *target, *command, o, error);
+        if (Component* target = FindCommandComponent(*obj, o.command, o.component, where, command, error)) {
+            ok = RunAuthoringCommand(context, *target, *command, where, error, &losses);
         }
     }
     EchoLog(context);
@@ -192,19 +128,14 @@ int RunAuthor(const AuthorOptions& o) {
         Say(stderr, error);
         return 1;
     }
-    if (RefuseLosses(actx, o)) {
-        return 1;
-    }
-    std::string text;
-    if (!SaveLevelText(context, text, error)) {
-        Say(stderr, fmt::format("{}: {}", o.level, error));
+    if (RefuseLosses(losses, o)) {
         return 1;
     }
     // Never write a level that would not load again.
-    Context verify;
+    std::string text;
     LevelStats after;
-    if (!LoadLevelText(verify, text, o.level, error, LevelLoadOptions{.editMode = true}, &after)) {
-        Say(stderr, fmt::format("{}: the result would not load again, nothing written: {}", o.level, error));
+    if (!LevelTextThatLoads(context, o.level, text, after, error)) {
+        Say(stderr, error);
         return 1;
     }
     if (!WriteFileAtomically(o.level, text, error)) {

@@ -41,10 +41,9 @@ bool CheckBuildFile(const std::string& path, std::string& summary, std::string& 
             path);
         return false;
     }
-    for (size_t i = 0; i < source.SceneCount(); ++i) {
-        if (!CheckBuildListScene(source.scenePaths()[i], i, error)) {
-            return false;
-        }
+    source.sceneContract = ScenePositionFault;
+    if (!source.CheckScenes(error)) {
+        return false;
     }
     summary = fmt::format("{}: build list of {}, each checked", path, Count(source.SceneCount(), "scene"));
     return true;

@@ -108,8 +108,10 @@ void RegisterCommands(CLI::App& app) {
     RegisterSimCommand(app);
     RegisterCheckCommand(app);
     RegisterAuthorCommand(app);
+    RegisterBalanceCommand(app);
 #ifdef LOOTRUN_HAS_DESKTOP
     RegisterPlayCommand(app);
+    RegisterWatchCommand(app);
 #endif
 }
 

@@ -13,7 +13,9 @@ void RegisterCommands(CLI::App& app);
 void RegisterSimCommand(CLI::App& app);
 void RegisterCheckCommand(CLI::App& app);
 void RegisterAuthorCommand(CLI::App& app);
-void RegisterPlayCommand(CLI::App& app);  // desktop builds only
+void RegisterBalanceCommand(CLI::App& app);
+void RegisterPlayCommand(CLI::App& app);   // desktop builds only
+void RegisterWatchCommand(CLI::App& app);  // desktop builds only
 
 // Exit code chosen by the subcommand that ran.
 int ExitCode();

@@ -9,19 +9,52 @@
 #include "platform/input/input.hpp"
 #include "platform/level/file_scene_source.hpp"
 #include "platform/level/level_file.hpp"
+#include "platform/nav/nav_world.hpp"
 #include "support/game_components.hpp"
 
 namespace lr::app {
 
 namespace fs = std::filesystem;
 
-std::string DefaultLevelDir() {
+namespace {
+
+fs::path ExecutableFolder() {
     std::array<char, 4096> buf{};
     const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n > 0) {
+    return n > 0 ? fs::path(std::string(buf.data(), static_cast<size_t>(n))).parent_path() : fs::path();
+}
+
+}  // namespace
+
+std::string BuildCacheFolder() {
+    // build/<kind>/app/lootrun or build/<kind>/bench/bench_x: the build tree is the folder with
+    // CMake's cache in it. An installed copy keeps no files.
+    std::error_code ec;
+    fs::path dir = ExecutableFolder();
+    for (int up = 0; up < 3 && !dir.empty(); ++up) {
+        if (fs::exists(dir / "CMakeCache.txt", ec)) {
+            return (dir / "cache").string();
+        }
+        dir = dir.parent_path();
+    }
+    return {};
+}
+
+namespace {
+
+// One kind of kept work inside the build tree's cache folder, or empty when there is none.
+std::string CacheFolderFor(const char* kind) {
+    const std::string cache = BuildCacheFolder();
+    return cache.empty() ? cache : (fs::path(cache) / kind).string();
+}
+
+}  // namespace
+
+std::string DefaultLevelDir() {
+    fs::path dir = ExecutableFolder();
+    if (!dir.empty()) {
         // build/<kind>/app/lootrun: the project root is three levels up; an installed copy may
         // keep its levels one or two levels up.
-        fs::path dir = fs::path(std::string(buf.data(), static_cast<size_t>(n))).parent_path();
         for (int up = 0; up < 5 && !dir.empty(); ++up) {
             if (fs::exists(dir / "levels" / "build.json")) {
                 return (dir / "levels").string();
@@ -48,6 +81,7 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         return false;
     }
     auto source = std::make_shared<FileSceneSource>();
+    source->checkStampFolder = CacheFolderFor("levels");
     if (!source->Open(buildFile, error)) {
         return false;
     }
@@ -55,16 +89,25 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         error = buildFile + ": the scene list needs the launcher scene and the game scene";
         return false;
     }
-    // Check every scene before the game starts, so a broken or unplayable level stops the run at
-    // once.
-    for (size_t i = 0; i < source->SceneCount(); ++i) {
-        if (!CheckBuildListScene(source->scenePaths()[i], i, error)) {
-            return false;
-        }
+    if (options.holdLevelTexts && !source->HoldTexts(error)) {
+        return false;
     }
+    // Check every scene before the game starts, so a broken or unplayable level stops the run at
+    // once: each is held to its place in the list (a launcher, then a game that can be played).
+    source->sceneContract = ScenePositionFault;
+    if (!source->CheckScenes(error)) {
+        return false;
+    }
+    return Boot(options, std::move(source), error);
+}
+
+bool GameSession::Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels,
+                       std::string& error) {
+    RegisterGameComponents();
     context_ = std::make_unique<Context>();
     context_->random().Seed(options.seed);
-    source_ = source;
+    NavWorld::Of(*context_).SetBakeCacheFolder(CacheFolderFor("nav"));
+    source_ = std::move(levels);
     context_->SetSceneSource(source_);
     if (!context_->LoadSceneNow(0)) {
         error = context_->lastLoadError();

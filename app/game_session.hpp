@@ -15,9 +15,15 @@ class FileSceneSource;
 
 namespace lr::app {
 
+// The seed a run uses when none is given, so every front end plays the same default match.
+inline constexpr uint64_t kDefaultSeed = 20261222;
+
 struct SessionOptions {
     std::string levelDir;  // holds build.json; empty: the shipped levels
-    uint64_t seed = 20261222;
+    uint64_t seed = kDefaultSeed;
+    // Read the scene files once at boot and play from those texts, so a later session booted on
+    // this one's levels() plays the same level even if the files change on disk.
+    bool holdLevelTexts = false;
 };
 
 class GameSession {
@@ -26,8 +32,13 @@ public:
     ~GameSession();
 
     // Validates every scene of the build list, then loads the launcher scene. False with one line
-    // naming the file (and the JSON path) at fault.
+    // naming the file (and the JSON path) at fault. Each scene file is parsed once for the run; a
+    // build tree keeps, beside its outputs, stamps of scene texts found sound and navigation bakes,
+    // so a later run starts without checking or baking them again.
     bool Boot(const SessionOptions& options, std::string& error);
+    // Boots on the levels an earlier session opened and checked (options.levelDir is not read).
+    bool Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels, std::string& error);
+    const std::shared_ptr<FileSceneSource>& levels() const { return source_; }
 
     Context& context() { return *context_; }
     // Feeds one frame of input (pointer and joystick axes) and runs the frame. The desktop also
@@ -43,5 +54,8 @@ private:
 
 // The shipped levels: beside the executable's build tree or in the source tree it was built from.
 std::string DefaultLevelDir();
+// Where work is kept between runs (navigation bakes, stamps of scenes found sound): the cache folder
+// of the build tree the executable runs from; empty (nothing kept) outside a build tree.
+std::string BuildCacheFolder();
 
 }  // namespace lr::app

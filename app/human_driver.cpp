@@ -30,11 +30,8 @@ InputFrame Touch(uint64_t frame) {
 InputFrame IdleDriver::Next(GameSession& session) {
     const uint64_t frame = session.frame() + 1;
     CrowdLeader* waiting = LeaderAwaitingTouch();
-    const uint64_t scene = session.context().scenesLoaded();
-    if (waiting != nullptr && (!touched_ || waiting != leader_ || scene != scene_)) {
-        touched_ = true;
-        leader_ = waiting;
-        scene_ = scene;
+    if (waiting != nullptr && touched_ != waiting) {
+        touched_ = waiting;
         return Touch(frame);
     }
     return {frame, false, false, 0.0f, 0.0f};
@@ -131,12 +128,12 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
 
 void AutopilotDriver::RefreshLandmarks(GameSession& session) {
     // Throw zones and domes stay for the level, and a stray that joins a crowd never leaves it, so
-    // one scan after each scene load finds every place worth walking to.
-    const uint64_t loads = session.context().scenesLoaded();
-    if (loads == landmarksScene_) {
+    // one scan per level (each level has its own human leader) finds every place worth walking to.
+    CrowdLeader* me = LootrunManager::player();
+    if (me == nullptr || landmarksFor_ == me) {
         return;
     }
-    landmarksScene_ = loads;
+    landmarksFor_ = me;
     throwZones_.clear();
     domes_.clear();
     strays_.clear();
@@ -174,11 +171,8 @@ InputFrame AutopilotDriver::Next(GameSession& session) {
     const uint64_t frame = session.frame() + 1;
     CrowdLeader* waiting = LeaderAwaitingTouch();
     if (waiting != nullptr) {
-        const uint64_t scene = session.context().scenesLoaded();
-        if (!touched_ || waiting != leader_ || scene != scene_) {
-            touched_ = true;
-            leader_ = waiting;
-            scene_ = scene;
+        if (touched_ != waiting) {
+            touched_ = waiting;
             hasGoal_ = false;
             return Touch(frame);
         }
@@ -210,6 +204,18 @@ InputFrame AutopilotDriver::Next(GameSession& session) {
     }
     const Vec3 d = Steer(session, pos);
     return {frame, true, false, d.x, d.z};
+}
+
+bool AutopilotDriver::Plan(Vec3& goal, std::vector<Vec3>& path) const {
+    if (!hasGoal_ || !LootrunManager::levelInProgress()) {
+        return false;
+    }
+    goal = goal_;
+    path.clear();
+    for (size_t i = corner_; i < corners_.size(); ++i) {
+        path.push_back(corners_[i]);
+    }
+    return true;
 }
 
 std::unique_ptr<HumanDriver> MakeHumanDriver(const std::string& spec, uint64_t seed, std::string& error) {

@@ -50,6 +50,8 @@ std::vector<Standing> Standings(Context& context) {
     return out;
 }
 
+}  // namespace
+
 UiButton* ResetButton(Context& context) {
     UiButton* found = nullptr;
     context.scene().ForEachObject([&found](const GameObject& obj) {
@@ -59,8 +61,6 @@ UiButton* ResetButton(Context& context) {
     });
     return found;
 }
-
-}  // namespace
 
 MatchReporter::MatchReporter(Context& context) : context_(context) {
     // The level's own events, traced as they fire; these listeners belong to no scene object, so
@@ -94,29 +94,46 @@ void MatchReporter::Step(GameSession& session, HumanDriver& driver) {
 
 bool MatchReporter::PlayLevel(GameSession& session, HumanDriver& driver, bool pressReset, LevelResult& result,
                               std::string& error) {
-    MatchTrace::Of(context_).ResetTallies();
-    bool started = false;
-    uint64_t startFrame = 0;
-    for (uint64_t n = 0; n < kMaxFramesPerLevel; ++n) {
-        if (!started && n >= kMaxFramesToStart) {
-            break;  // no first touch took: the scene has no playable level
-        }
-        Step(session, driver);
-        const bool inProgress = LootrunManager::levelInProgress();
-        if (!started && inProgress) {
-            started = true;
-            startFrame = session.frame();
-        }
-        if (started && !inProgress) {
-            result.frames = session.frame() - startFrame;  // frames the level clock ran
-            result.standings = Standings(context_);
-            result.winner = result.standings.empty() ? std::string() : result.standings.front().name;
-            return !pressReset || PressResetAndWait(session, driver, error);
-        }
+    LevelRun run;
+    BeginLevel(run);
+    LevelStep step = LevelStep::Running;
+    while (step == LevelStep::Running) {
+        step = StepLevel(session, driver, run, result, error);
     }
-    error = started ? "the level never ended"
-                    : "the level never started (no match manager or human leader took the touch)";
-    return false;
+    return step == LevelStep::Ended && (!pressReset || PressResetAndWait(session, driver, error));
+}
+
+void MatchReporter::BeginLevel(LevelRun& run) {
+    MatchTrace::Of(context_).ResetTallies();
+    run = LevelRun{};
+}
+
+LevelStep MatchReporter::StepLevel(GameSession& session, HumanDriver& driver, LevelRun& run,
+                                   LevelResult& result, std::string& error) {
+    if (run.ended) {
+        return LevelStep::Ended;
+    }
+    if (run.framesRun >= kMaxFramesPerLevel || (!run.started && run.framesRun >= kMaxFramesToStart)) {
+        // Without a first touch the scene has no playable level.
+        error = run.started ? "the level never ended"
+                            : "the level never started (no match manager or human leader took the touch)";
+        return LevelStep::Failed;
+    }
+    Step(session, driver);
+    ++run.framesRun;
+    const bool inProgress = LootrunManager::levelInProgress();
+    if (!run.started && inProgress) {
+        run.started = true;
+        run.startFrame = session.frame();
+    }
+    if (run.started && !inProgress) {
+        run.ended = true;
+        result.frames = session.frame() - run.startFrame;  // frames the level clock ran
+        result.standings = Standings(context_);
+        result.winner = result.standings.empty() ? std::string() : result.standings.front().name;
+        return LevelStep::Ended;
+    }
+    return LevelStep::Running;
 }
 
 bool MatchReporter::PressResetAndWait(GameSession& session, HumanDriver& driver, std::string& error) {

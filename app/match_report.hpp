@@ -12,7 +12,8 @@
 
 namespace lr {
 class Context;
-}
+class UiButton;
+}  // namespace lr
 
 namespace lr::app {
 
@@ -35,6 +36,16 @@ struct LevelResult {
     std::vector<Standing> standings;
 };
 
+// Where a level played frame by frame stands.
+struct LevelRun {
+    uint64_t framesRun = 0;
+    bool started = false;  // the first touch started the level clock
+    uint64_t startFrame = 0;
+    bool ended = false;
+};
+
+enum class LevelStep { Running, Ended, Failed };
+
 class MatchReporter {
 public:
     explicit MatchReporter(Context& context);
@@ -43,6 +54,13 @@ public:
     // screen's reset button once it responds and waits for the next game scene).
     bool PlayLevel(GameSession& session, HumanDriver& driver, bool pressReset, LevelResult& result,
                    std::string& error);
+    // The same level one frame at a time, for a viewer: BeginLevel once after the scene load, then
+    // StepLevel until it says Ended (result filled in) or Failed (error says why).
+    void BeginLevel(LevelRun& run);
+    LevelStep StepLevel(GameSession& session, HumanDriver& driver, LevelRun& run, LevelResult& result,
+                        std::string& error);
+    // One frame of input from the driver, then the frame.
+    void Step(GameSession& session, HumanDriver& driver);
     // After a level's end: presses the reset button as soon as it responds, then runs the frames
     // until a fresh game scene has loaded through the launcher.
     bool PressResetAndWait(GameSession& session, HumanDriver& driver, std::string& error);
@@ -50,11 +68,12 @@ public:
     void SetFrameProbe(std::function<void(Context&)> probe) { probe_ = std::move(probe); }
 
 private:
-    void Step(GameSession& session, HumanDriver& driver);
-
     Context& context_;
     std::function<void(Context&)> probe_;
 };
+
+// The result screen's reset button, or nullptr when the scene has no result screen.
+UiButton* ResetButton(Context& context);
 
 std::string SummaryText(const std::vector<LevelResult>& results);
 std::string SummaryJson(uint64_t seed, const std::vector<LevelResult>& results);

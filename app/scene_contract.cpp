@@ -6,7 +6,6 @@
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
-#include "platform/level/level_file.hpp"
 #include "platform/level/level_json.hpp"
 #include "ui/game_launcher.hpp"
 
@@ -96,22 +95,14 @@ std::string LauncherSceneFault(Context& context) {
     return {};
 }
 
-bool CheckBuildListScene(const std::string& path, size_t position, std::string& error) {
-    Context scratch;
-    if (!LoadLevelFile(scratch, path, error, LevelLoadOptions{.editMode = true})) {
-        return false;
-    }
-    std::string fault;
+std::string ScenePositionFault(Context& context, size_t position) {
     if (position == GameLauncher::kLauncherScene) {
-        fault = LauncherSceneFault(scratch);
-    } else if (position == GameLauncher::kGameScene) {
-        fault = GameSceneFault(scratch);
+        return LauncherSceneFault(context);
     }
-    if (!fault.empty()) {
-        error = OneLineMessage(fmt::format("{}: {}", path, fault));
-        return false;
+    if (position == GameLauncher::kGameScene) {
+        return GameSceneFault(context);
     }
-    return true;
+    return {};
 }
 
 }  // namespace lr::app

@@ -22,9 +22,9 @@ std::string GameSceneFault(Context& context);
 // The first fault of a loaded launcher scene ("" when it holds a GameLauncher).
 std::string LauncherSceneFault(Context& context);
 
-// Loads the scene at `path` in edit mode into a scratch context and holds it to the contract of
-// its place in the build list (0 the launcher, 1 the game, later ones only load). False with one
-// line "FILE: JSON-PATH: fault".
-bool CheckBuildListScene(const std::string& path, size_t position, std::string& error);
+// The contract of a loaded scene's place in the build list (0 the launcher, 1 the game, later
+// ones only load): "" when it holds, else "JSON-PATH: fault". Set as a FileSceneSource's
+// sceneContract, so CheckScenes holds every scene to it.
+std::string ScenePositionFault(Context& context, size_t position);
 
 }  // namespace lr::app

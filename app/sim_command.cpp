@@ -17,7 +17,7 @@ namespace lr::app {
 namespace {
 
 struct SimOptions {
-    uint64_t seed = 20261222;
+    uint64_t seed = kDefaultSeed;
     int levels = 1;
     std::string human = "autopilot";
     std::string trace;

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "support/match_trace.hpp"
 
 namespace lr {
 
@@ -121,6 +122,7 @@ CarryObject* CrowdLeader::FindClosestCarryObject(const Vec3& origin,
 void CrowdLeader::ThrowObjects(const Vec3& target) {
     const size_t n = carriedObjects.size();
     const Vec2 speeds = LootrunManager::MoveToHoleSpeed();
+    int thrown = 0;
     for (size_t i = 0; i < n; ++i) {
         CarryObject* c = carriedObjects[i].Get();
         if (c == nullptr) {
@@ -129,8 +131,15 @@ void CrowdLeader::ThrowObjects(const Vec3& target) {
         // The first lifted travels slowest, each later one a step of (s1 - s0) / n faster.
         const float share = Clamp01(static_cast<float>(i) / static_cast<float>(n));
         c->LocateHole(target, speeds.x + share * (speeds.y - speeds.x));
+        ++thrown;
     }
     carriedObjects.clear();
+    // Like the cash-outs, only what is handed over while the clock runs counts.
+    if (thrown > 0 && LootrunManager::levelInProgress()) {
+        PlayerTally& tally = MatchTrace::Of(context()).Tally(playerID);
+        tally.propsThrown += thrown;
+        tally.pitTrips += 1;
+    }
 }
 
 }  // namespace lr

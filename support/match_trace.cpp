@@ -51,6 +51,9 @@ PlayerTally& MatchTrace::Tally(int player) {
 }
 
 void MatchTrace::Event(std::string_view type, std::initializer_list<TraceValue> values) {
+    if (observer_) {
+        observer_(frame(), type, values);
+    }
     if (!sink_) {
         return;
     }

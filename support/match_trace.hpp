@@ -1,7 +1,8 @@
 #pragma once
 // A record of what happens in a match: cash credits, lifts, throws, cash-outs, dome purchases, the
 // human crowd's changes, banking, level start and end. Counters are always kept (the headless
-// standings read them); JSON lines are written only while a sink is set.
+// standings read them); JSON lines are written only while a sink is set, and an observer (a tool
+// watching the match) is handed each event as it is, without the text.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -28,6 +29,8 @@ struct TraceValue {
 // Per-player tallies of a level.
 struct PlayerTally {
     int propsCashedOut = 0;
+    int propsThrown = 0;  // props handed over in a throw zone
+    int pitTrips = 0;     // hand-overs of one or more props
     int domesBought = 0;
     double credited = 0.0;  // every positive cash credit
     double spent = 0.0;     // every purchase price
@@ -43,6 +46,9 @@ public:
 
     void SetSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
     bool HasSink() const { return static_cast<bool>(sink_); }
+    using Observer =
+        std::function<void(uint64_t frame, std::string_view type, std::initializer_list<TraceValue> values)>;
+    void SetObserver(Observer observer) { observer_ = std::move(observer); }
 
     // Tallies, reset when a level starts.
     void ResetTallies() { tallies_.clear(); }
@@ -54,6 +60,7 @@ public:
 private:
     Context& context_;
     std::function<void(const std::string&)> sink_;
+    Observer observer_;
     std::vector<PlayerTally> tallies_;
     std::string line_;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/render_world.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "support/cash_text.hpp"
@@ -14,6 +15,10 @@ namespace lr {
 void DomeUI::VisitFields(FieldVisitor& v) {
     Visit(v, "cashAmount", cashAmount);
     Visit(v, "popInCurve", popInCurve);
+}
+
+void DomeUI::Awake() {
+    RenderWorld::Of(context()).Tag(gameObject(), RenderTag::WorldLabel);
 }
 
 void DomeUI::SetPopScale(float s) {

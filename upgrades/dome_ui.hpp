@@ -14,6 +14,8 @@ class DomeUI final : public Component {
     LR_COMPONENT(DomeUI)
 public:
     void VisitFields(FieldVisitor& v) override;
+    // Marks the label as one that shows a point of the city, for the renderer.
+    void Awake() override;
     // Keeps the label over its dome once it belongs to one.
     void Update() override;
 

@@ -1,13 +1,17 @@
 #include "upgrades/purchase_zone.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "crowd/crowd_entity.hpp"
 #include "crowd/crowd_leader.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/sphere_collider.hpp"
+#include "platform/render/render_world.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "support/match_trace.hpp"
@@ -46,11 +50,24 @@ void PurchaseZone::Awake() {
     }
 }
 
+float PurchaseZone::RingRadius(const UiImage& ring) const {
+    const float scale = std::abs(transform().lossyScale().x);
+    if (const auto* sphere = gameObject().GetComponent<SphereCollider>()) {
+        return sphere->radius * scale;
+    }
+    if (const auto* capsule = gameObject().GetComponent<CapsuleCollider>()) {
+        return capsule->radius * scale;
+    }
+    return std::max(ring.size.x, ring.size.y) * 0.005f;  // canvas units taken as centimetres
+}
+
 void PurchaseZone::Start() {
     if (UiImage* ring = timerFill.Get()) {
         Color c = LootrunManager::UpgradeColor(upgradeType);
         c.a = 0.5f;
         ring->color = c;
+        // The ring lies on the ground and marks how far the zone reaches.
+        RenderWorld::Of(context()).Tag(ring->gameObject(), RenderTag::GroundRing, RingRadius(*ring));
     }
     if (GameObject* label = ObjectPool::GetNormalObject(NormalObject::DomeUI)) {
         MainCanvas* canvas = nullptr;

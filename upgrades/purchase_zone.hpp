@@ -74,6 +74,8 @@ public:
 
 private:
     void SpawnWaitingMembers();
+    // How far the zone reaches round its centre (its trigger's radius), where the ring is drawn.
+    float RingRadius(const UiImage& ring) const;
     TweenID shellTween_;  // the shell's pop-in or fade: a new one replaces the old
 };
 

@@ -1,20 +1,15 @@
 #include "app/desktop/desktop_window.hpp"
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-#include <vector>
 
+#include "app/desktop/gl_api.hpp"
 #include "app/desktop/quiet_stderr.hpp"
 
 namespace lr::desktop {
@@ -86,9 +81,10 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlProfile.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlProfile.minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        kGlProfile.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -105,7 +101,7 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     }
     gl_ = SDL_GL_CreateContext(window_);
     if (gl_ == nullptr) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("no ") + kGlProfile.name + " context: " + SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_);
@@ -116,7 +112,7 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     ImGui::StyleColorsDark();
     LoadUiFont();
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(kGlProfile.imguiGlslVersion);
     imgui_ = true;
     return true;
 }
@@ -162,35 +158,13 @@ void DesktopWindow::BeginUiFrame() {
     ImGui::NewFrame();
 }
 
-void DesktopWindow::EndFrameAndSwap() {
+void DesktopWindow::RenderUi() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    SDL_GL_SwapWindow(window_);
 }
 
-bool DesktopWindow::Screenshot(const std::string& path, std::string& error) const {
-    int w = 0;
-    int h = 0;
-    DrawableSize(w, h);
-    if (w <= 0 || h <= 0) {
-        error = "the window has no pixels";
-        return false;
-    }
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL rows run bottom-up; PNG rows top-down.
-    std::vector<unsigned char> flipped(pixels.size());
-    const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(h - 1 - y) * row), row,
-                    flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
-    }
-    if (stbi_write_png(path.c_str(), w, h, 4, flipped.data(), static_cast<int>(row)) == 0) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+void DesktopWindow::Swap() {
+    SDL_GL_SwapWindow(window_);
 }
 
 }  // namespace lr::desktop

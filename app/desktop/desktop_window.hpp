@@ -1,5 +1,5 @@
 #pragma once
-// The SDL2 window with its OpenGL 3.3 core context and Dear ImGui set up on it.
+// The SDL2 window with its OpenGL context (see gl_api.hpp) and Dear ImGui set up on it.
 #include <string>
 
 struct SDL_Window;
@@ -20,7 +20,7 @@ public:
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-    // False with a one-line reason (no display, no GL 3.3 context).
+    // False with a one-line reason (no display, no context of the GL the build runs on).
     bool Open(const WindowOptions& options, std::string& error);
     void Close();
 
@@ -28,10 +28,11 @@ public:
     // Drawable size in pixels (high-DPI aware).
     void DrawableSize(int& w, int& h) const;
     void ToggleFullscreen();
+    // A frame: BeginUiFrame, draw the scene and the widgets, RenderUi (the widgets into the back
+    // buffer, which a screenshot may then read), Swap.
     void BeginUiFrame();
-    void EndFrameAndSwap();
-    // Reads the back buffer into a PNG file; false on failure.
-    bool Screenshot(const std::string& path, std::string& error) const;
+    void RenderUi();
+    void Swap();
 
 private:
     SDL_Window* window_ = nullptr;

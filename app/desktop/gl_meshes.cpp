@@ -1,17 +1,17 @@
 #include "app/desktop/gl_meshes.hpp"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+
+#include "app/desktop/gl_api.hpp"
 
 namespace lr::desktop {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+// Written in the common subset of GLSL 3.30 and GLSL ES 3.00; the version line comes from gl_api.hpp.
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
@@ -27,7 +27,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec4 vColor;
 uniform vec3 uLight;
@@ -41,7 +41,8 @@ void main() {
 
 uint32_t Compile(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {kGlProfile.shaderHeader, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -1,17 +1,15 @@
 #include "app/desktop/scene_view.hpp"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/gl_api.hpp"
 #include "platform/animation/animation_controller.hpp"
 #include "platform/core/context.hpp"
-#include "platform/physics/sphere_collider.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/particle_effect.hpp"
+#include "platform/render/render_world.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_image.hpp"
 
 namespace lr::desktop {
@@ -84,15 +82,6 @@ float Unit(uint32_t h) {
     return static_cast<float>(h & 0xffffu) / 65535.0f;
 }
 
-bool UnderCanvas(const Transform& t) {
-    for (const Transform* p = &t; p != nullptr; p = p->parent()) {
-        if (p->gameObject().GetComponent<Canvas>() != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 void SceneView::Collect(const GameObject& obj, const Renderer& r, double time) {
@@ -160,20 +149,12 @@ void SceneView::CollectBurst(const GameObject& obj, const ParticleEffect& effect
     }
 }
 
-// An image in the city rather than on a canvas is a zone's recharge ring: drawn flat on the ground
-// round its zone, as many pieces lit as it is filled, the rest faint.
-void SceneView::CollectRing(const GameObject& obj, const UiImage& image) {
-    if (image.color.a <= 0.0f || UnderCanvas(obj.transform())) {
+// A ground ring: drawn flat round its object, as many pieces lit as it is filled, the rest faint.
+void SceneView::CollectRing(const GameObject& obj, const UiImage& image, float radius) {
+    if (image.color.a <= 0.0f) {
         return;
     }
-    const Transform& t = obj.transform();
-    float radius = std::max(image.size.x, image.size.y) * 0.005f;  // canvas units as centimetres
-    if (const Transform* parent = t.parent()) {
-        if (const auto* zone = parent->gameObject().GetComponent<SphereCollider>()) {
-            radius = zone->radius * std::abs(parent->lossyScale().x);
-        }
-    }
-    const Vec3 pos = t.position();
+    const Vec3 pos = obj.transform().position();
     const auto lit = static_cast<int>(std::lround(Clamp01(image.fillAmount()) * kRingSegments));
     const Color faint{image.color.r, image.color.g, image.color.b, image.color.a * 0.3f};
     for (int i = 0; i < kRingSegments; ++i) {
@@ -185,7 +166,27 @@ void SceneView::CollectRing(const GameObject& obj, const UiImage& image) {
     }
 }
 
+SceneView::CameraView SceneView::ViewOf(const Camera* camera) {
+    CameraView v;
+    if (camera != nullptr) {
+        const Transform& t = camera->transform();
+        v.eye = t.position();
+        v.forward = t.forward();
+        v.up = t.up();
+        v.fieldOfView = camera->fieldOfView;
+        v.sky = camera->background;
+        v.nearClip = std::max(0.01f, camera->nearClip);
+        v.farClip = std::max(v.nearClip * 2.0f, camera->farClip);
+    }
+    return v;
+}
+
 void SceneView::Draw(Context& context, const Rect& area, int windowWidth, int windowHeight) {
+    Draw(context, ViewOf(Camera::Main(context)), area, windowWidth, windowHeight);
+}
+
+void SceneView::Draw(Context& context, const CameraView& camera, const Rect& area, int windowWidth,
+                     int windowHeight) {
     const int width = std::max(1, area.w);
     const int height = std::max(1, area.h);
     for (int i = 0; i < kShapeCount; ++i) {
@@ -194,38 +195,31 @@ void SceneView::Draw(Context& context, const Rect& area, int windowWidth, int wi
     }
     shadows_.clear();
     groundArea_ = 0.0f;
-    Camera* camera = Camera::Main(context);
-    Color sky{0.45f, 0.7f, 0.95f, 1.0f};
-    Mat4 view = Mat4::LookAt({0, 30, -20}, {0, 0, 0}, {0, 1, 0});
-    float fov = 60.0f;
-    float zNear = 0.3f;
-    float zFar = 500.0f;
-    if (camera != nullptr) {
-        const Transform& t = camera->transform();
-        const Vec3 eye = t.position();
-        view = Mat4::LookAt(eye, eye + t.forward(), t.up());
-        fov = camera->fieldOfView;
-        sky = camera->background;
-        zNear = std::max(0.01f, camera->nearClip);
-        zFar = std::max(zNear * 2.0f, camera->farClip);
-    }
+    const Color sky = camera.sky;
+    const Mat4 view = Mat4::LookAt(camera.eye, camera.eye + camera.forward, camera.up);
+    const float zNear = camera.nearClip;
+    const float zFar = camera.farClip;
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    viewProj_ = Mat4::Perspective(fov, aspect, zNear, zFar) * view;
+    viewProj_ = Mat4::Perspective(camera.fieldOfView, aspect, zNear, zFar) * view;
 
     const double time = context.time().time;
-    context.scene().ForEachObject([&](const GameObject& obj) {
-        if (!obj.activeInHierarchy()) {
+    RenderWorld& world = RenderWorld::Of(context);
+    world.ForEachRenderer([&](const Renderer& r) {
+        if (r.enabled && r.gameObject().activeInHierarchy()) {
+            Collect(r.gameObject(), r, time);
+        }
+    });
+    world.ForEachTagged([&](const GameObject& obj, RenderTag tag, float radius) {
+        if (tag != RenderTag::GroundRing || !obj.activeInHierarchy()) {
             return;
         }
-        if (const Renderer* r = obj.GetComponent<Renderer>(); r != nullptr && r->enabled) {
-            Collect(obj, *r, time);
-        }
         if (const UiImage* image = obj.GetComponent<UiImage>(); image != nullptr && image->enabled) {
-            CollectRing(obj, *image);
+            CollectRing(obj, *image, radius);
         }
-        if (const ParticleEffect* effect = obj.GetComponent<ParticleEffect>();
-            effect != nullptr && effect->enabled) {
-            CollectBurst(obj, *effect);
+    });
+    world.ForEachEffect([&](const ParticleEffect& effect) {
+        if (effect.enabled && effect.gameObject().activeInHierarchy()) {
+            CollectBurst(effect.gameObject(), effect);
         }
     });
     if (groundArea_ > 0.0f) {

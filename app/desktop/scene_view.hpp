@@ -1,14 +1,15 @@
 #pragma once
-// Draws the 3D scene: every active object with a Renderer, batched by shape, seen from the main
-// camera, opaque shapes first, then soft blob shadows under the moving figures and props, then
-// translucent shapes (dome shells, zone markers, recharge rings). Playing particle effects show as
-// bursts of small cubes. The widest ground piece is carried
-// on to the horizon, so a wide window never shows sky below the horizon.
+// Draws the 3D scene from the context's render lists: every active Renderer, batched by shape,
+// seen from the main camera, opaque shapes first, then soft blob shadows under the moving figures
+// and props, then translucent shapes (dome shells, zone markers, ground rings). Playing particle
+// effects show as bursts of small cubes. The widest ground piece is carried on to the horizon, so a
+// wide window never shows sky below the horizon.
 #include <vector>
 
 #include "app/desktop/gl_meshes.hpp"
 
 namespace lr {
+class Camera;
 class Context;
 class GameObject;
 class ParticleEffect;
@@ -29,15 +30,31 @@ public:
         int w = 1;
         int h = 1;
     };
-    // Draws into area; the rest of a window of that size is cleared to plain bars.
+    // Where the scene is seen from. Without a camera: looking down on the middle of the city.
+    struct CameraView {
+        Vec3 eye{0.0f, 30.0f, -20.0f};
+        Vec3 forward{0.0f, -0.8320503f, 0.5547002f};
+        Vec3 up{0.0f, 1.0f, 0.0f};
+        float fieldOfView = 60.0f;  // vertical, degrees
+        float nearClip = 0.3f;
+        float farClip = 500.0f;
+        Color sky{0.45f, 0.7f, 0.95f, 1.0f};
+    };
+    static CameraView ViewOf(const Camera* camera);
+
+    // Draws into area as the main camera sees it; the rest of a window of that size is cleared to
+    // plain bars.
     void Draw(Context& context, const Rect& area, int windowWidth, int windowHeight);
+    // The same from any point of view (an editor's free camera).
+    void Draw(Context& context, const CameraView& camera, const Rect& area, int windowWidth,
+              int windowHeight);
     int drawCalls() const { return meshes_.lastDrawCalls(); }
     // View-projection of the last drawn frame (for labels at world points).
     const Mat4& viewProj() const { return viewProj_; }
 
 private:
     void Collect(const GameObject& obj, const Renderer& r, double time);
-    void CollectRing(const GameObject& obj, const UiImage& image);
+    void CollectRing(const GameObject& obj, const UiImage& image, float radius);
     void CollectBurst(const GameObject& obj, const ParticleEffect& effect);
 
     GlMeshes meshes_;

@@ -8,11 +8,11 @@
 
 #include "app/desktop/icon_glyphs.hpp"
 #include "platform/core/context.hpp"
+#include "platform/render/render_world.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_button.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
-#include "upgrades/dome_ui.hpp"
 
 namespace lr::desktop {
 
@@ -134,21 +134,23 @@ void DrawText(ImDrawList& dl, const UiText& text, const Placement& p, bool backd
     dl.AddText(font, size, at, ToImColor(text.color), text.text.c_str());
 }
 
-// Labels that follow a point of the city belong to the world under the screen's own widgets.
-bool IsWorldLabel(const GameObject& obj) {
-    return obj.GetComponent<DomeUI>() != nullptr;
+// The canvas a widget belongs to: the nearest one up its hierarchy.
+const Canvas* CanvasOf(const Transform& t) {
+    for (const Transform* p = &t; p != nullptr; p = p->parent()) {
+        if (const Canvas* canvas = p->gameObject().GetComponent<Canvas>()) {
+            return canvas;
+        }
+    }
+    return nullptr;
 }
 
-void DrawTree(ImDrawList& dl, const Canvas& canvas, const Transform& t, const Vec2& screen,
-              const Vec2& origin, bool worldLabels) {
+// Draws a widget and its children. World labels are drawn in their own pass, under the screen's
+// own widgets, so the walk of a canvas skips them.
+void DrawTree(ImDrawList& dl, const RenderWorld& world, const Canvas& canvas, const Transform& t,
+              const Vec2& screen, const Vec2& origin, bool worldLabel) {
     const GameObject& obj = t.gameObject();
-    if (!obj.activeInHierarchy()) {
+    if (!obj.activeInHierarchy() || (!worldLabel && world.IsWorldLabel(obj))) {
         return;
-    }
-    const bool worldLabel = IsWorldLabel(obj);
-    if (worldLabel != worldLabels && t.parent() != nullptr &&
-        t.parent()->gameObject().GetComponent<Canvas>()) {
-        return;  // drawn in the other pass
     }
     const Placement p = Place(canvas, t, screen, origin);
     if (Hidden(p) || (worldLabel && p.depth < 0.0f)) {
@@ -163,63 +165,97 @@ void DrawTree(ImDrawList& dl, const Canvas& canvas, const Transform& t, const Ve
     }
     RotateSince(dl, firstVertex, p.centre, p.angle);
     for (const Transform* child : t.children()) {
-        DrawTree(dl, canvas, *child, screen, origin, worldLabels);
+        DrawTree(dl, world, canvas, *child, screen, origin, worldLabel);
     }
+}
+
+// Hit tests go like drawing: the last widget drawn under the point is the one on top. `visit` sees
+// every visible widget in drawing order with its placement.
+template <typename Visit>
+void VisitVisible(const Canvas& canvas, const Transform& t, const Vec2& screen, Visit&& visit) {
+    const GameObject& obj = t.gameObject();
+    if (!obj.activeInHierarchy()) {
+        return;
+    }
+    const Placement place = Place(canvas, t, screen);
+    if (Hidden(place)) {
+        return;  // a widget scaled to nothing cannot be seen, so it cannot be aimed at
+    }
+    visit(obj, place);
+    for (const Transform* child : t.children()) {
+        VisitVisible(canvas, *child, screen, visit);
+    }
+}
+
+// Below this alpha an image shows nothing.
+constexpr float kClearAlpha = 0.02f;
+
+bool Under(const Vec2& point, const Placement& place, const Vec2& size) {
+    const float hw = size.x * place.scaleX * 0.5f;
+    const float hh = size.y * place.scaleY * 0.5f;
+    return std::abs(point.x - place.centre.x) <= hw && std::abs(point.y - place.centre.y) <= hh;
 }
 
 }  // namespace
 
-void UiView::Draw(Context& context, const Vec2& screenSize, const Vec2& origin) {
+void UiView::Draw(Context& context, const Vec2& screenSize, const Vec2& origin, bool worldLabels) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    RenderWorld& world = RenderWorld::Of(context);
     // Labels following the city stop at the game's edge rather than spill onto the side bars.
     dl->PushClipRect(ImVec2(origin.x, origin.y), ImVec2(origin.x + screenSize.x, origin.y + screenSize.y),
                      true);
-    for (const bool worldLabels : {true, false}) {
-        context.scene().ForEachObject([&](const GameObject& obj) {
-            if (const Canvas* canvas = obj.GetComponent<Canvas>();
-                canvas != nullptr && obj.activeInHierarchy()) {
-                if (worldLabels) {
-                    for (const Transform* child : obj.transform().children()) {
-                        DrawTree(*dl, *canvas, *child, screenSize, origin, true);
-                    }
-                } else {
-                    DrawTree(*dl, *canvas, obj.transform(), screenSize, origin, false);
-                }
-            }
-        });
-    }
+    world.ForEachTagged([&](const GameObject& obj, RenderTag tag, float /*size*/) {
+        if (!worldLabels || tag != RenderTag::WorldLabel || !obj.activeInHierarchy()) {
+            return;
+        }
+        if (const Canvas* canvas = CanvasOf(obj.transform())) {
+            DrawTree(*dl, world, *canvas, obj.transform(), screenSize, origin, true);
+        }
+    });
+    world.ForEachCanvas([&](const Canvas& canvas) {
+        if (canvas.gameObject().activeInHierarchy()) {
+            DrawTree(*dl, world, canvas, canvas.transform(), screenSize, origin, false);
+        }
+    });
     dl->PopClipRect();
 }
 
 bool UiView::Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize) {
     UiButton* hit = nullptr;
-    context.scene().ForEachObject([&](const GameObject& obj) {
-        UiButton* button = obj.GetComponent<UiButton>();
-        if (button == nullptr || !obj.activeInHierarchy()) {
+    RenderWorld::Of(context).ForEachCanvas([&](const Canvas& canvas) {
+        if (!canvas.gameObject().activeInHierarchy()) {
             return;
         }
-        const Transform* t = &obj.transform();
-        const Canvas* canvas = nullptr;
-        for (const Transform* p = t; p != nullptr && canvas == nullptr; p = p->parent()) {
-            canvas = p->gameObject().GetComponent<Canvas>();
-        }
-        if (canvas == nullptr) {
-            return;
-        }
-        const Placement place = Place(*canvas, *t, screenSize);
-        if (Hidden(place)) {
-            return;  // a button scaled to nothing cannot be seen, so it cannot be aimed at
-        }
-        const UiImage* image = obj.GetComponent<UiImage>();
-        const Vec2 size = image != nullptr ? image->size : Vec2{200.0f, 100.0f};
-        const float hw = size.x * place.scaleX * 0.5f;
-        const float hh = size.y * place.scaleY * 0.5f;
-        if (std::abs(screenPoint.x - place.centre.x) <= hw &&
-            std::abs(screenPoint.y - place.centre.y) <= hh) {
-            hit = button;  // later objects draw on top
-        }
+        VisitVisible(
+            canvas, canvas.transform(), screenSize, [&](const GameObject& obj, const Placement& place) {
+                if (UiButton* button = obj.GetComponent<UiButton>()) {
+                    const UiImage* image = obj.GetComponent<UiImage>();
+                    if (Under(screenPoint, place, image != nullptr ? image->size : Vec2{200.0f, 100.0f})) {
+                        hit = button;
+                    }
+                }
+            });
     });
     return hit != nullptr && hit->Click();
+}
+
+const GameObject* UiView::ImageAt(Context& context, const Vec2& screenPoint, const Vec2& screenSize) const {
+    const GameObject* hit = nullptr;
+    RenderWorld::Of(context).ForEachCanvas([&](const Canvas& canvas) {
+        if (!canvas.gameObject().activeInHierarchy()) {
+            return;
+        }
+        VisitVisible(canvas, canvas.transform(), screenSize,
+                     [&](const GameObject& obj, const Placement& place) {
+                         const UiImage* image = obj.GetComponent<UiImage>();
+                         // A clear image (a screen waiting to fade in) is not what the viewer points at.
+                         if (image != nullptr && image->enabled && image->color.a > kClearAlpha &&
+                             Under(screenPoint, place, image->size)) {
+                             hit = &obj;
+                         }
+                     });
+    });
+    return hit;
 }
 
 }  // namespace lr::desktop

@@ -5,18 +5,22 @@
 
 namespace lr {
 class Context;
-}
+class GameObject;
+}  // namespace lr
 
 namespace lr::desktop {
 
 class UiView {
 public:
     // Draws every active canvas of the scene onto a screen of that size (pixels) whose top-left
-    // corner is at origin in the window.
-    void Draw(Context& context, const Vec2& screenSize, const Vec2& origin = {});
+    // corner is at origin in the window. worldLabels false leaves out the labels the game keeps
+    // over points of the city (placed for the game's own camera).
+    void Draw(Context& context, const Vec2& screenSize, const Vec2& origin = {}, bool worldLabels = true);
     // A click at a screen point (pixels, origin top-left): presses the top-most button under it.
     // True when a button took the click.
     bool Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize);
+    // The top-most visible image widget under a screen point, or nullptr; pressing nothing.
+    const GameObject* ImageAt(Context& context, const Vec2& screenPoint, const Vec2& screenSize) const;
 };
 
 }  // namespace lr::desktop

@@ -12,7 +12,7 @@
 namespace lr {
 
 bool SetAuthoredField(Context& context, Component& component, std::string_view field,
-                      const std::string& jsonValue, std::string& error) {
+                      const std::string& jsonValue, std::string& error, GameObject* anchor) {
     error.clear();
     LevelJson value;
     // Text that is not JSON is taken as a bare string; JSON is checked before it is parsed, so a
@@ -50,7 +50,7 @@ bool SetAuthoredField(Context& context, Component& component, std::string_view f
     const bool wasEnabled = component.enabled;
     try {
         PendingLinks links;
-        JsonFieldReader reader(fields, "", context.layers(), links, nullptr);
+        JsonFieldReader reader(fields, "", context.layers(), links, anchor);
         if (field == "enabled") {
             component.enabled = ReadBool(value, "/enabled");
             reader.MarkUsed("enabled");
@@ -70,18 +70,30 @@ bool SetAuthoredField(Context& context, Component& component, std::string_view f
             }
             *t.ref = found;
         }
+        AnchorPathIndexes anchors;
         for (PendingReference& r : links.references) {
-            GameObject* target = scene.Find(r.path);
+            GameObject* target = r.local ? anchors.Find(*r.anchor, r.path) : scene.Find(r.path);
             if (target == nullptr) {
-                throw LevelError(r.jsonPath, fmt::format("reference \"{}\" points nowhere", r.path));
+                throw LevelError(r.jsonPath, fmt::format("reference \"{}\" points nowhere{}", r.path,
+                                                         r.local ? " inside its template" : ""));
             }
             if (!r.slot.assign(r.slot.ref, target)) {
                 throw LevelError(r.jsonPath, fmt::format("reference \"{}\" points at an object without a {}",
                                                          r.path, r.slot.typeName));
             }
         }
+        // Rules that span several fields (list lengths that must match, and the like).
+        if (std::string fault = component.ValidationError(); !fault.empty()) {
+            throw LevelError("", fault);
+        }
     } catch (const LevelError& e) {
-        error = fmt::format("{}: {}", where, e.what());
+        // A fault inside the value (a list entry, a record's field) names where: "Type.list/2/count".
+        const std::string fieldPath = "/" + std::string(field);
+        const std::string& at = e.jsonPath();
+        const bool inside = at.size() > fieldPath.size() && at.compare(0, fieldPath.size(), fieldPath) == 0 &&
+                            at[fieldPath.size()] == '/';
+        error =
+            fmt::format("{}{}: {}", where, inside ? at.substr(fieldPath.size()) : std::string(), e.what());
     } catch (const std::exception& e) {
         error = fmt::format("{}: {}", where, e.what());
     }

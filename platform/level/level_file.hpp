@@ -4,8 +4,11 @@
 // error names the file, the JSON path and the fault. Saving writes a canonical text, so a level
 // loaded and saved unchanged is byte for byte the same file. Format: docs/LEVEL_FORMAT.md.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace lr {
 
@@ -30,6 +33,28 @@ inline constexpr int kMaxLevelJsonDepth = 64;
 // hostile file whose few lines instantiate a large template many times, and for a generation
 // asked for far too many.
 inline constexpr size_t kMaxLevelObjects = 500'000;
+
+// A level file's text parsed once, to be loaded any number of times: the boot's check of a scene
+// and its play loads share one parse. Copies share the document, which is never changed.
+class ParsedLevel {
+public:
+    bool empty() const { return doc_ == nullptr; }
+    const std::string& fileName() const { return fileName_; }
+
+private:
+    friend bool ParseLevelText(std::string_view text, const std::string& fileName, ParsedLevel& out,
+                               std::string& error);
+    friend bool LoadParsedLevel(Context& context, const ParsedLevel& level, std::string& error,
+                                const LevelLoadOptions& options, LevelStats* stats);
+    std::string fileName_;
+    std::shared_ptr<const nlohmann::ordered_json> doc_;
+};
+
+// Parses a level file's text (size and nesting guards first); false with the fault.
+bool ParseLevelText(std::string_view text, const std::string& fileName, ParsedLevel& out, std::string& error);
+// Adds a parsed scene to the context, as LoadLevelText does.
+bool LoadParsedLevel(Context& context, const ParsedLevel& level, std::string& error,
+                     const LevelLoadOptions& options = {}, LevelStats* stats = nullptr);
 
 // Adds the scene in `text` to the context (layers, settings, templates, objects); `fileName` names
 // it in messages. The caller unloads the previous scene first (Context::LoadSceneNow does).

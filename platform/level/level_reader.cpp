@@ -598,19 +598,32 @@ void LevelReader::Rollback() {
 
 }  // namespace
 
-bool LoadLevelText(Context& context, std::string_view text, const std::string& fileName, std::string& error,
-                   const LevelLoadOptions& options, LevelStats* stats) {
+bool ParseLevelText(std::string_view text, const std::string& fileName, ParsedLevel& out,
+                    std::string& error) {
     error.clear();
+    out = ParsedLevel{};
     if (text.size() > kMaxLevelFileBytes) {
         error = fmt::format("{}: file of {} bytes is larger than the {} bytes a level may have", fileName,
                             text.size(), kMaxLevelFileBytes);
         return false;
     }
-    LevelJson doc;
-    if (!ParseJsonText(text, fileName, kMaxLevelJsonDepth, doc, error)) {
+    auto doc = std::make_shared<LevelJson>();
+    if (!ParseJsonText(text, fileName, kMaxLevelJsonDepth, *doc, error)) {
         return false;
     }
+    out.fileName_ = fileName;
+    out.doc_ = std::move(doc);
+    return true;
+}
 
+bool LoadParsedLevel(Context& context, const ParsedLevel& level, std::string& error,
+                     const LevelLoadOptions& options, LevelStats* stats) {
+    error.clear();
+    if (level.doc_ == nullptr) {
+        error = "no level was parsed";
+        return false;
+    }
+    const std::string& fileName = level.fileName_;
     const LayerTable savedLayers = context.layers();
     const LevelSettings savedSettings = context.Statics<LevelSettings>();
     const std::string savedSky = RenderSettings::Of(context).skyMaterial;
@@ -620,7 +633,7 @@ bool LoadLevelText(Context& context, std::string_view text, const std::string& f
     LevelReader reader(context);
     LevelStats local;
     try {
-        reader.Read(doc, local);
+        reader.Read(*level.doc_, local);
     } catch (const LevelError& e) {
         error = fmt::format("{}: {}: {}", fileName, e.jsonPath().empty() ? "/" : e.jsonPath(), e.what());
     } catch (const std::exception& e) {
@@ -650,6 +663,13 @@ bool LoadLevelText(Context& context, std::string_view text, const std::string& f
         *stats = local;
     }
     return true;
+}
+
+bool LoadLevelText(Context& context, std::string_view text, const std::string& fileName, std::string& error,
+                   const LevelLoadOptions& options, LevelStats* stats) {
+    ParsedLevel level;
+    return ParseLevelText(text, fileName, level, error) &&
+           LoadParsedLevel(context, level, error, options, stats);
 }
 
 bool LoadLevelFile(Context& context, const std::string& path, std::string& error,

@@ -196,4 +196,15 @@ float NavCrowd::Remaining(int index) const {
     return query_.PathLength(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount());
 }
 
+int NavCrowd::Corners(int index, Vec3* corners, int maxCorners) const {
+    if (!HasTarget(index) || maxCorners <= 0) {
+        return 0;
+    }
+    const dtPathCorridor& c = crowd_->getAgent(index)->corridor;
+    const float* p = c.getPos();
+    const float* t = c.getTarget();
+    return query_.Corners({p[0], p[1], p[2]}, {t[0], t[1], t[2]}, c.getPath(), c.getPathCount(), corners,
+                          maxCorners);
+}
+
 }  // namespace lr

@@ -59,6 +59,9 @@ public:
     // Status of the path the agent follows now, and the length of the rest of it.
     NavPathStatus Status(int index) const;
     float Remaining(int index) const;
+    // Corner points of the rest of the path the agent follows now, its own position first; the
+    // count written (at most maxCorners), 0 without a path.
+    int Corners(int index, Vec3* corners, int maxCorners) const;
 
 private:
     dtCrowd* crowd_ = nullptr;

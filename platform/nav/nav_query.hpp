@@ -42,6 +42,9 @@ public:
     bool NearestInBox(const Vec3& p, const Vec3& halfExtents, const dtQueryFilter& filter, NavPolyRef& ref,
                       Vec3& point) const;
     bool IsValid(NavPolyRef ref, const dtQueryFilter& filter) const;
+    // The box around every tile of the mesh.
+    const Vec3& boundsMin() const { return boundsMin_; }
+    const Vec3& boundsMax() const { return boundsMax_; }
 
     // A* from start to end polygon; fills path (kMaxPathPolys at most) and the point where it ends
     // (end itself, or the reachable point nearest it). Returns the number of polygons, 0 on failure.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/nav/nav_bake_cache.hpp"
 #include "platform/nav/nav_layer_bake.hpp"
 
 namespace lr {
@@ -118,14 +119,19 @@ dtNavMesh* NavTileMesh::mesh() const {
 }
 
 bool NavTileMesh::Build(const NavBakeSettings& settings, const std::vector<NavInputBox>& walkable,
-                        const std::vector<NavInputBox>& blockers, std::string& error, Polygons polygons) {
+                        const std::vector<NavInputBox>& blockers, std::string& error, Polygons polygons,
+                        NavBakeCache* cache) {
     Clear();
     settings_ = settings.Sanitized();
     auto parts = std::make_unique<Parts>();
 
     NavLayerGrid grid;
     std::vector<NavLayerData> layers;
-    if (!BakeNavLayers(settings_, walkable, blockers, parts->compressor, grid, layers, error)) {
+    const bool baked =
+        cache != nullptr
+            ? cache->Layers(settings_, walkable, blockers, parts->compressor, grid, layers, error)
+            : BakeNavLayers(settings_, walkable, blockers, parts->compressor, grid, layers, error);
+    if (!baked) {
         return false;
     }
     if (layers.empty()) {

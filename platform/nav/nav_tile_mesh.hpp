@@ -13,6 +13,8 @@ class dtNavMesh;
 
 namespace lr {
 
+class NavBakeCache;
+
 class NavTileMesh {
 public:
     NavTileMesh();
@@ -24,10 +26,11 @@ public:
     // the obstacles standing at load are queued (each carved tile is then built once, not twice).
     enum class Polygons { Now, AfterCarving };
 
-    // Bakes the mesh; false with a reason when nothing walkable came out.
+    // Bakes the mesh; false with a reason when nothing walkable came out. With a cache, the height
+    // layers come from it when it holds the bake of these inputs.
     bool Build(const NavBakeSettings& settings, const std::vector<NavInputBox>& walkable,
                const std::vector<NavInputBox>& blockers, std::string& error,
-               Polygons polygons = Polygons::Now);
+               Polygons polygons = Polygons::Now, NavBakeCache* cache = nullptr);
     // After a Polygons::AfterCarving bake: carves the queued holes and makes the remaining polygons.
     // True when every baked layer has polygons, so the mesh is the one the bare bake gives, carved.
     // False when a tile failed or a layer has none (it may have had some before its holes): then

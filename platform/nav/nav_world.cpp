@@ -11,6 +11,7 @@
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/nav/nav_bake_cache.hpp"
 #include "platform/nav/nav_crowd.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_mesh_obstacle.hpp"
@@ -121,6 +122,7 @@ struct NavWorld::Impl {
     };
 
     Context& context;
+    NavBakeCache bakeCache;
     NavTileMesh tiles;
     NavCrowd crowd;
     NavQuery query;
@@ -376,7 +378,8 @@ bool NavWorld::Bake(const std::vector<NavInputBox>& walkable, const std::vector<
     std::string error;
     // Obstacles standing at load carve the fresh mesh before anyone plans on it. Their holes are
     // queued before the polygons are made, so each carved tile is built once, with its holes in.
-    bool built = m.tiles.Build(settings, walkable, blockers, error, NavTileMesh::Polygons::AfterCarving);
+    bool built =
+        m.tiles.Build(settings, walkable, blockers, error, NavTileMesh::Polygons::AfterCarving, &m.bakeCache);
     bool carved = false;
     if (built) {
         m.SyncObstacles();
@@ -386,7 +389,7 @@ bool NavWorld::Bake(const std::vector<NavInputBox>& walkable, const std::vector<
         // A layer carved down to nothing, or a tile failed: bake bare and carve after, so the
         // outcome (and the reason) is the one of the mesh without holes.
         m.ForgetMesh();
-        built = m.tiles.Build(settings, walkable, blockers, error);
+        built = m.tiles.Build(settings, walkable, blockers, error, NavTileMesh::Polygons::Now, &m.bakeCache);
     }
     if (!built) {
         m.ForgetMesh();
@@ -407,6 +410,14 @@ bool NavWorld::Bake(const std::vector<NavInputBox>& walkable, const std::vector<
         m.SyncObstacles();
     }
     return true;
+}
+
+void NavWorld::SetBakeCacheFolder(std::string folder) {
+    impl_->bakeCache.SetFolder(std::move(folder));
+}
+
+NavBakeCache& NavWorld::bakeCache() {
+    return impl_->bakeCache;
 }
 
 void NavWorld::Clear() {
@@ -528,6 +539,28 @@ void NavWorld::Unregister(NavMeshObstacle& obstacle) {
         m.tiles.Remove(o.ref);
         return true;
     });
+}
+
+bool NavWorld::MeshBounds(Vec3& min, Vec3& max) const {
+    if (!impl_->HasMesh()) {
+        return false;
+    }
+    min = impl_->query.boundsMin();
+    max = impl_->query.boundsMax();
+    return true;
+}
+
+void NavWorld::AgentPath(const NavMeshAgent& agent, std::vector<Vec3>& corners) const {
+    corners.clear();
+    const Impl& m = *impl_;
+    for (const Impl::AgentRecord& r : m.agents) {
+        if (r.agent == &agent && r.index >= 0 && m.HasMesh()) {
+            corners.resize(NavQuery::kMaxCorners);
+            corners.resize(
+                static_cast<size_t>(m.crowd.Corners(r.index, corners.data(), NavQuery::kMaxCorners)));
+            return;
+        }
+    }
 }
 
 bool NavWorld::WarpAgent(NavMeshAgent& agent, const Vec3& position) {

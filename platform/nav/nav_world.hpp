@@ -4,6 +4,7 @@
 // FramePhase::Navigation: obstacle changes are carved first, then new paths are planned, then the
 // agents move and their objects follow.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/nav/nav_types.hpp"
@@ -11,6 +12,7 @@
 namespace lr {
 
 class Context;
+class NavBakeCache;
 class NavMeshAgent;
 class NavMeshObstacle;
 
@@ -37,6 +39,11 @@ public:
     // ground, on any other layer (buildings, dividers, walls) it blocks. Triggers, bodies and
     // objects with a NavMeshObstacle (props, which carve instead) are left out.
     bool BakeFromScene();
+    // Bakes are kept by the level geometry and settings they come from: in memory for this
+    // context's later loads, and, once a folder is set, in files there for later runs (a build
+    // tree's cache folder; empty for memory only). A kept bake gives the very mesh a fresh one does.
+    void SetBakeCacheFolder(std::string folder);
+    NavBakeCache& bakeCache();
     // Drops the mesh; agents stop until the next bake.
     void Clear();
     bool HasMesh() const;
@@ -49,8 +56,15 @@ public:
     bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners,
                        NavPathStatus* status = nullptr, int areaMask = kNavAllAreas) const;
 
+    // The corners of the rest of the path the agent walks now (its position first, the end of the
+    // path last), for tools that show it; empty while it has no path.
+    void AgentPath(const NavMeshAgent& agent, std::vector<Vec3>& corners) const;
+
     // One navigation step of dt seconds (the frame hook calls it with the scaled frame time).
     void Step(float dt);
+
+    // The box around the whole mesh (the walkable city), for a view of all of it; false without one.
+    bool MeshBounds(Vec3& min, Vec3& max) const;
 
     // Bake and run-time figures, for tools and tests.
     int TileCount() const;

@@ -1,6 +1,7 @@
 #include "platform/render/particle_effect.hpp"
 
 #include "platform/core/context.hpp"
+#include "platform/render/render_world.hpp"
 
 namespace lr {
 
@@ -13,6 +14,7 @@ void ParticleEffect::VisitFields(FieldVisitor& v) {
 }
 
 void ParticleEffect::Awake() {
+    RenderWorld::Of(context()).Add(*this);
     if (playOnAwake) {
         Play();
     }

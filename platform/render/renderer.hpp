@@ -15,6 +15,8 @@ class Renderer final : public Component {
 public:
     void VisitFields(FieldVisitor& v) override;
     bool WantsSteps() const override { return false; }
+    // Joins the context's list of what the front end draws.
+    void Awake() override;
 
     void SetColor(const Color& c) { materialColor = c; }
     const Color& color() const { return materialColor; }

@@ -2,11 +2,17 @@
 
 #include <cmath>
 
+#include "platform/render/render_world.hpp"
+
 namespace lr {
 
 void Canvas::VisitFields(FieldVisitor& v) {
     Visit(v, "referenceResolution", referenceResolution);
     Visit(v, "matchWidthOrHeight", matchWidthOrHeight, InRange(0.0, 1.0));
+}
+
+void Canvas::Awake() {
+    RenderWorld::Of(context()).Add(*this);
 }
 
 float Canvas::ScaleFactor(const Vec2& screenSize) const {

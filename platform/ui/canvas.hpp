@@ -18,6 +18,8 @@ public:
 
     bool WantsSteps() const override { return false; }
     void VisitFields(FieldVisitor& v) override;
+    // Joins the context's list of what the front end draws.
+    void Awake() override;
 
     // Screen pixels per canvas unit on a screen of that size in pixels (1 on a degenerate screen).
     float ScaleFactor(const Vec2& screenSize) const;

@@ -4,8 +4,12 @@
 
 namespace lr {
 
+bool UiButton::Responds() const {
+    return interactable && IsActiveAndEnabled();
+}
+
 bool UiButton::Click() {
-    if (!interactable || !IsActiveAndEnabled()) {
+    if (!Responds()) {
         return false;
     }
     onClick.Invoke();

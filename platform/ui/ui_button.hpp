@@ -17,6 +17,8 @@ public:
     // Presses the button. Runs the handlers and returns true only when the press counts: the
     // button is interactable and its object active and the component enabled.
     bool Click();
+    // Whether a press now would count (what Click checks), for tools that only look.
+    bool Responds() const;
 
     bool WantsSteps() const override { return false; }
     void VisitFields(FieldVisitor& v) override;

@@ -17,6 +17,7 @@
 #include "platform/level/file_scene_source.hpp"
 #include "platform/level/level_file.hpp"
 #include "platform/level/level_json.hpp"
+#include "run_lootrun.hpp"
 #include "support/game_components.hpp"
 
 namespace lr {
@@ -25,52 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kLevels = std::string(LOOTRUN_SOURCE_DIR) + "/levels";
-const std::string kLootrun = std::string(LOOTRUN_BINARY_DIR) + "/app/lootrun";
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-struct RunResult {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (const char c : arg) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-// Runs lootrun with the arguments, capturing both streams.
-RunResult RunLootrun(const std::vector<std::string>& args, const fs::path& scratch,
-                     const std::string& wrapper = "") {
-    std::string cmd = wrapper + Quote(kLootrun);
-    for (const std::string& a : args) {
-        cmd += " " + Quote(a);
-    }
-    const fs::path out = scratch / "stdout.txt";
-    const fs::path err = scratch / "stderr.txt";
-    cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    const int status = std::system(cmd.c_str());
-    RunResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-}
+using testing_support::ReadAll;
+using testing_support::RunLootrun;
+using testing_support::RunResult;
+using testing_support::WriteAll;
 
 size_t FilesIn(const fs::path& dir) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));

@@ -1,47 +1,14 @@
 // The desktop game's command line when it cannot play: every failure is one line on stderr and a
 // non-zero exit, and a wrong level or recording path is reported before any display is needed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "e2e/desktop_process.hpp"
+
+namespace lr::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Runs lootrun with no display at all. The display libraries SDL probes keep memory to the end of
-// the process, so the leak check stays off for this child as for the windowed runs.
-CliRun RunHeadless(const std::string& args) {
-    const fs::path dir = fs::temp_directory_path() / ("lootrun-cli-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " +
-        std::string(LOOTRUN_EXE) + " " + args + " >" + (dir / "out").string() + " 2>" +
-        (dir / "err").string();
-    const int status = std::system(command.c_str());
-    CliRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(dir / "out");
-    r.err = Slurp(dir / "err");
-    fs::remove_all(dir);
-    return r;
-}
 
 TEST(DesktopCli, EachFailureIsOneLineAndAFailingExit) {
     struct Case {
@@ -80,3 +47,4 @@ TEST(DesktopCli, HelpListsEveryOptionAndTheControls) {
 }
 
 }  // namespace
+}  // namespace lr::test

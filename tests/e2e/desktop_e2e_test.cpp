@@ -2,45 +2,21 @@
 // 600 frames of autopilot play shows the level and its HUD; a recorded game replays headless to
 // the same standings.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
+#include "e2e/desktop_process.hpp"
+
+namespace lr::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HaveVirtualDisplay() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
-int RunCommand(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Xvfb(const std::string& args) {
-    // The display and GL driver libraries the window loads keep allocations to the end of the
-    // process (some from modules they unload), so the game's leak check stays off for this child;
-    // the game's own memory is leak-checked by every other test.
-    return "xvfb-run -a -s '-screen 0 1280x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 "
-           "ASAN_OPTIONS=detect_leaks=0 " +
-           std::string(LOOTRUN_EXE) + " " + args;
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(Desktop, AutopilotScreenshotShowsTheLevelAndItsHud) {
     if (!HaveVirtualDisplay()) {
@@ -93,3 +69,4 @@ TEST(Desktop, RecordedGameReplaysHeadlessToTheSameStandings) {
 }
 
 }  // namespace
+}  // namespace lr::test

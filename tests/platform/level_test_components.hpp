@@ -85,9 +85,26 @@ public:
     void VisitFields(FieldVisitor& v) override { Visit(v, "weight", weight); }
 };
 
+// Two lists read together entry by entry, so their lengths must match: a rule across fields.
+class Paired final : public Component {
+    LR_COMPONENT(Paired)
+public:
+    std::vector<float> weights;
+    std::vector<int32_t> counts;
+    bool WantsSteps() const override { return false; }
+    void VisitFields(FieldVisitor& v) override {
+        Visit(v, "weights", weights);
+        Visit(v, "counts", counts);
+    }
+    std::string ValidationError() const override {
+        return weights.size() == counts.size() ? std::string() : "weights and counts differ in length";
+    }
+};
+
 inline void RegisterTestComponents() {
     ComponentRegistry::Global().Add<Everything>();
     ComponentRegistry::Global().Add<CountsAwake>();
+    ComponentRegistry::Global().Add<Paired>();
 }
 
 }  // namespace lr::level_test

@@ -257,6 +257,62 @@ TEST_F(LevelTools, SceneListLoadsScenesAndRefusesPathsOutOfItsFolder) {
     }
 }
 
+// The boot's check and the play loads share one parse of each scene, and a stamp folder remembers
+// which texts checked sound; an edited file is read, parsed and checked again.
+TEST_F(LevelTools, SceneListChecksEachTextOnceAndLoadsWhatTheFileHoldsNow) {
+    const auto level = [](const char* name, int weight) {
+        return std::string(R"({"format": "lootrun-level", "version": 1, "objects": [{"name": ")") + name +
+               R"(", "components": {"CountsAwake": {"weight": )" + std::to_string(weight) + "}}}]}";
+    };
+    std::ofstream(dir_ / "one.json") << level("One", 1);
+    std::ofstream(dir_ / "two.json") << level("Two", 2);
+    std::ofstream(dir_ / "build.json") << R"({"scenes": ["one.json", "two.json"]})";
+    const fs::path stamps = dir_ / "stamps";
+    const auto open = [&](FileSceneSource& source) {
+        std::string error;
+        source.checkStampFolder = stamps.string();
+        EXPECT_TRUE(source.Open((dir_ / "build.json").string(), error)) << error;
+    };
+    std::string error;
+
+    FileSceneSource first;
+    open(first);
+    ASSERT_TRUE(first.CheckScenes(error)) << error;
+    EXPECT_EQ(first.scenesBuiltToCheck(), 2u);
+    // Another run of the same build finds both texts stamped.
+    FileSceneSource second;
+    open(second);
+    ASSERT_TRUE(second.CheckScenes(error)) << error;
+    EXPECT_EQ(second.scenesBuiltToCheck(), 0u);
+
+    // An edit after the check: the play load builds the new text, and the next check builds it.
+    std::ofstream(dir_ / "two.json", std::ios::trunc) << level("Two", 5);
+    Context ctx;
+    auto shared = std::make_shared<FileSceneSource>();
+    open(*shared);
+    ctx.SetSceneSource(shared);
+    ASSERT_TRUE(ctx.LoadSceneNow(1)) << ctx.lastLoadError();
+    EXPECT_EQ(ctx.scene().FindByPath("Two")->GetComponent<level_test::CountsAwake>()->weight, 5);
+    ASSERT_TRUE(shared->CheckScenes(error)) << error;
+    EXPECT_EQ(shared->scenesBuiltToCheck(), 1u);
+
+    // A broken text is never stamped, however often it is checked.
+    std::ofstream(dir_ / "one.json", std::ios::trunc) << level("One", 1).substr(0, 40);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        FileSceneSource broken;
+        open(broken);
+        EXPECT_FALSE(broken.CheckScenes(error));
+        EXPECT_NE(error.find("one.json"), std::string::npos) << error;
+        EXPECT_EQ(broken.scenesBuiltToCheck(), 0u) << "the parse fails before any build";
+    }
+    // Without a stamp folder every check builds every scene.
+    std::ofstream(dir_ / "one.json", std::ios::trunc) << level("One", 1);
+    FileSceneSource unstamped;
+    ASSERT_TRUE(unstamped.Open((dir_ / "build.json").string(), error)) << error;
+    ASSERT_TRUE(unstamped.CheckScenes(error)) << error;
+    EXPECT_EQ(unstamped.scenesBuiltToCheck(), 2u);
+}
+
 TEST_F(LevelTools, SettingAFieldChecksItLikeTheLoader) {
     Context ctx;
     GameObject* target = ctx.scene().CreateObject("Target");
@@ -301,6 +357,32 @@ TEST_F(LevelTools, SettingAFieldChecksItLikeTheLoader) {
     EXPECT_EQ(e->target.Get(), target);
     EXPECT_EQ(e->offset, (Vec3{1, 2, 3}));
     EXPECT_FALSE(e->enabled);
+}
+
+TEST_F(LevelTools, SettingAFieldKeepsTheRulesAcrossFieldsAndReadsInstanceLocalPaths) {
+    Context ctx;
+    auto* paired = ctx.scene().CreateObject("Paired")->AddComponent<level_test::Paired>();
+    std::string error;
+    // One list longer than the other: the rule across the two fields refuses it, as loading does.
+    ASSERT_FALSE(SetAuthoredField(ctx, *paired, "weights", "[0.5]", error));
+    EXPECT_NE(error.find("Paired.weights: weights and counts differ in length"), std::string::npos) << error;
+    EXPECT_TRUE(paired->weights.empty()) << "a refused value changes nothing";
+    paired->counts = {3};
+    EXPECT_TRUE(SetAuthoredField(ctx, *paired, "weights", "[0.5]", error)) << error;
+    EXPECT_EQ(paired->weights, std::vector<float>{0.5f});
+
+    // {"local": path} is read below the instance the component belongs to, never elsewhere.
+    GameObject* root = ctx.scene().CreateObject("Instance");
+    GameObject* pit = ctx.scene().CreateObject("Pit", &root->transform());
+    ctx.scene().CreateObject("Pit");  // a root of the same name must not be found
+    auto* e = ctx.scene().CreateObject("Holder", &root->transform())->AddComponent<Everything>();
+    ASSERT_TRUE(SetAuthoredField(ctx, *e, "target", R"({"local": "Pit"})", error, root)) << error;
+    EXPECT_EQ(e->target.Get(), pit);
+    EXPECT_FALSE(SetAuthoredField(ctx, *e, "target", R"({"local": "Gone"})", error, root));
+    EXPECT_NE(error.find("points nowhere inside its template"), std::string::npos) << error;
+    EXPECT_FALSE(SetAuthoredField(ctx, *e, "target", R"({"local": "Pit"})", error));
+    EXPECT_NE(error.find("outside a template"), std::string::npos) << error;
+    EXPECT_EQ(e->target.Get(), pit);
 }
 
 }  // namespace

@@ -111,6 +111,45 @@ TEST(NavAgent, DisabledAgentRefusesDestinationsAndStops) {
     EXPECT_NEAR(agent->remainingDistance(), Distance(walked, {0, 0, 5}), 0.5f);
 }
 
+TEST(NavAgent, ThePathItWalksRunsFromItAroundTheWallToItsDestination) {
+    NavScene s;
+    // A wall across the middle, open 2 m at either end of the floor's width.
+    ASSERT_TRUE(s.BakeFloor({}, {FlatBox({0, 1, 0}, {2, 2, 16})}));
+    NavMeshAgent* agent = s.Agent("Leader", {-8, 0, 0});
+    std::vector<Vec3> path;
+    s.Frames(1);
+    s.world.AgentPath(*agent, path);
+    EXPECT_TRUE(path.empty()) << "no destination, no path";
+
+    ASSERT_TRUE(agent->SetDestination({8, 0, 0}));
+    s.Frames(1);
+    ASSERT_EQ(agent->pathStatus(), NavPathStatus::PathComplete);
+    s.world.AgentPath(*agent, path);
+    ASSERT_GE(path.size(), 3u) << "it goes round the wall";
+    EXPECT_LT(HorizontalDistance(path.front(), agent->transform().position()), 0.05f);
+    EXPECT_LT(HorizontalDistance(path.back(), {8, 0, 0}), 0.05f);
+    float length = 0.0f;
+    float widest = 0.0f;
+    for (size_t i = 1; i < path.size(); ++i) {
+        length += Distance(path[i - 1], path[i]);
+        widest = std::max(widest, std::abs(path[i].z));
+    }
+    EXPECT_GT(widest, 8.0f) << "past the wall's end, not through it";
+    EXPECT_NEAR(length, agent->remainingDistance(), 0.01f);
+
+    // Half way it is the rest of the way, from where the agent is now.
+    s.Frames(120);
+    s.world.AgentPath(*agent, path);
+    ASSERT_FALSE(path.empty());
+    EXPECT_LT(HorizontalDistance(path.front(), agent->transform().position()), 0.05f);
+    EXPECT_LT(HorizontalDistance(path.back(), {8, 0, 0}), 0.05f);
+
+    agent->enabled = false;
+    s.Frames(1);
+    s.world.AgentPath(*agent, path);
+    EXPECT_TRUE(path.empty()) << "a disabled agent walks nowhere";
+}
+
 TEST(NavAgent, NoMeshMeansNoDestination) {
     NavScene s;
     NavMeshAgent* agent = s.Agent("Leader", {0, 0, 0});

@@ -18,6 +18,16 @@ TEST(NavBake, FloorBakesIntoTilesAndPolygons) {
     EXPECT_GE(s.world.TileCount(), 4);
     EXPECT_LE(s.world.TileCount(), grid);
     EXPECT_GE(s.world.PolygonCount(), s.world.TileCount());
+    // The mesh's box is the floor's (tiles may reach a little past it, never short of it).
+    Vec3 lo;
+    Vec3 hi;
+    ASSERT_TRUE(s.world.MeshBounds(lo, hi));
+    EXPECT_LE(lo.x, -19.0f);
+    EXPECT_GE(hi.x, 19.0f);
+    EXPECT_LE(lo.z, -9.0f);
+    EXPECT_GE(hi.z, 9.0f);
+    EXPECT_LT(hi.x - lo.x, 40.0f + 2.0f * tile);
+    EXPECT_LT(hi.z - lo.z, 20.0f + 2.0f * tile);
 }
 
 TEST(NavBake, NothingWalkableFailsAndSaysSo) {
@@ -25,6 +35,9 @@ TEST(NavBake, NothingWalkableFailsAndSaysSo) {
     EXPECT_FALSE(s.world.Bake({}, {FlatBox({0, 1, 0}, {4, 2, 4})}));
     EXPECT_FALSE(s.world.HasMesh());
     EXPECT_TRUE(s.context.log().Contains("navigation bake failed: no walkable geometry"));
+    Vec3 lo;
+    Vec3 hi;
+    EXPECT_FALSE(s.world.MeshBounds(lo, hi));
     Vec3 out;
     EXPECT_FALSE(s.world.SamplePosition({0, 0, 0}, 10.0f, kNavAllAreas, out));
 }

@@ -4,6 +4,7 @@
 
 #include "carry/test_level.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/render_world.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
@@ -253,6 +254,34 @@ TEST(DomeLabel, FollowsTheDomeOnScreen) {
     const Vec3 screen = camera->WorldToScreenPoint(zone->overheadAnchor->position());
     const Vec3 expected = canvas->ScreenToCanvas(screen, {camera->screenWidth, camera->screenHeight});
     EXPECT_TRUE(ApproxEqual(label->transform().localPosition(), expected));
+}
+
+TEST(DomeLabel, TheRendererIsToldWhatTheLabelAndTheRingAre) {
+    // The price label shows a point of the city and the recharge ring lies on the ground round the
+    // zone's reach: the dome says so, so the renderer needs no knowledge of domes.
+    test::TestLevel level;
+    level.Begin();
+    level.Ground();
+    level.Manager();
+    level.Pool();
+    PurchaseZone* zone = level.Dome({0, 0, 0}, Upgrade::Speed, 2.5f);
+    zone->transform().SetLocalScale({1.2f, 1.2f, 1.2f});
+    level.End();
+    level.context.RunFrame();
+    RenderWorld& world = RenderWorld::Of(level.context);
+    ASSERT_NE(zone->domeUi.Get(), nullptr);
+    EXPECT_TRUE(world.IsWorldLabel(zone->domeUi->gameObject()));
+    EXPECT_FALSE(world.IsWorldLabel(zone->gameObject()));
+    RenderTag tag{};
+    float radius = 0.0f;
+    world.ForEachTagged([&](const GameObject& obj, RenderTag t, float size) {
+        if (&obj == &zone->timerFill->gameObject()) {
+            tag = t;
+            radius = size;
+        }
+    });
+    EXPECT_EQ(tag, RenderTag::GroundRing);
+    EXPECT_FLOAT_EQ(radius, 2.5f * 1.2f);
 }
 
 TEST(DomeLabel, ShowsWholePricesWithoutDecimals) {

@@ -1,0 +1,302 @@
+#include "platform/nav/nav_bake_cache.hpp"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "platform/core/build_stamp.hpp"
+#include "platform/level/level_file.hpp"
+
+namespace lr {
+
+namespace {
+
+// Bumped whenever the bake (nav_layer_bake.cpp) or this file's layout changes what a file holds.
+constexpr uint32_t kBakeFormat = 1;
+constexpr char kFileMagic[8] = {'L', 'R', 'N', 'A', 'V', 'B', 'K', '1'};
+constexpr size_t kMaxFileBytes = 64u * 1024u * 1024u;
+
+class Writer {
+public:
+    explicit Writer(std::vector<unsigned char>& out) : out_(out) {}
+    template <typename T>
+    void Put(const T& value) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&value);
+        out_.insert(out_.end(), p, p + sizeof(T));
+    }
+    void Bytes(const unsigned char* p, size_t n) { out_.insert(out_.end(), p, p + n); }
+
+private:
+    std::vector<unsigned char>& out_;
+};
+
+class Reader {
+public:
+    Reader(const unsigned char* data, size_t size) : data_(data), size_(size) {}
+    template <typename T>
+    bool Get(T& value) {
+        if (size_ - at_ < sizeof(T)) {
+            return false;
+        }
+        std::memcpy(&value, data_ + at_, sizeof(T));
+        at_ += sizeof(T);
+        return true;
+    }
+    bool Bytes(size_t n, const unsigned char*& p) {
+        if (size_ - at_ < n) {
+            return false;
+        }
+        p = data_ + at_;
+        at_ += n;
+        return true;
+    }
+    size_t left() const { return size_ - at_; }
+
+private:
+    const unsigned char* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+void PutBox(Writer& w, const NavInputBox& b) {
+    for (const float f : {b.center.x, b.center.y, b.center.z, b.halfExtents.x, b.halfExtents.y,
+                          b.halfExtents.z, b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w}) {
+        w.Put(f);
+    }
+}
+
+// Whether a stored layer is a tile cache layer whose size is exactly what its header says, inside
+// the grid.
+bool LayerFits(const unsigned char* data, size_t size, const NavLayerGrid& grid) {
+    const size_t headerSize = static_cast<size_t>(dtAlign4(sizeof(dtTileCacheLayerHeader)));
+    if (size < headerSize) {
+        return false;
+    }
+    dtTileCacheLayerHeader h;
+    std::memcpy(&h, data, sizeof h);
+    const size_t cells = static_cast<size_t>(h.width) * h.height;
+    // The layers are stored uncompressed: heights, areas and connections, one byte a cell each.
+    return h.magic == DT_TILECACHE_MAGIC && h.version == DT_TILECACHE_VERSION && h.width > 0 &&
+           h.height > 0 && size == headerSize + cells * 3 && h.tx >= 0 && h.tx < grid.tilesX && h.ty >= 0 &&
+           h.ty < grid.tilesZ && h.tlayer >= 0 && h.tlayer < 255 && h.minx <= h.maxx && h.maxx < h.width &&
+           h.miny <= h.maxy && h.maxy < h.height && h.hmin <= h.hmax;
+}
+
+void HandOut(const NavBakeCache::Entry& entry, NavLayerGrid& grid, std::vector<NavLayerData>& layers) {
+    grid = entry.grid;
+    layers.clear();
+    layers.reserve(entry.layers.size());
+    for (const std::vector<unsigned char>& bytes : entry.layers) {
+        auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+        if (data == nullptr) {
+            FreeNavLayers(layers);
+            return;
+        }
+        std::memcpy(data, bytes.data(), bytes.size());
+        layers.push_back({data, static_cast<int>(bytes.size())});
+    }
+}
+
+}  // namespace
+
+std::vector<unsigned char> NavBakeKey(const NavBakeSettings& settings,
+                                      const std::vector<NavInputBox>& walkable,
+                                      const std::vector<NavInputBox>& blockers, bool* buildKnown) {
+    std::vector<unsigned char> key;
+    Writer w(key);
+    w.Put(kBakeFormat);
+    w.Put(static_cast<int32_t>(DT_TILECACHE_MAGIC));
+    w.Put(static_cast<int32_t>(DT_TILECACHE_VERSION));
+    // This engine and the Recast and Detour it runs on: another build may bake other layers.
+    std::vector<unsigned char> builds;
+    const bool known = AppendBuildOf(reinterpret_cast<const void*>(&BakeNavLayers), builds) &&
+                       AppendBuildOf(reinterpret_cast<const void*>(&rcAllocHeightfield), builds) &&
+                       AppendBuildOf(reinterpret_cast<const void*>(&dtBuildTileCacheLayer), builds);
+    w.Bytes(builds.data(), builds.size());
+    if (buildKnown != nullptr) {
+        *buildKnown = known;
+    }
+    const NavBakeSettings s = settings.Sanitized();
+    for (const float f : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize,
+                          s.cellHeight, s.minRegionArea}) {
+        w.Put(f);
+    }
+    w.Put(s.tileSize);
+    w.Put(static_cast<uint64_t>(walkable.size()));
+    for (const NavInputBox& b : walkable) {
+        PutBox(w, b);
+    }
+    w.Put(static_cast<uint64_t>(blockers.size()));
+    for (const NavInputBox& b : blockers) {
+        PutBox(w, b);
+    }
+    return key;
+}
+
+std::string NavBakeFileName(const std::vector<unsigned char>& key) {
+    return fmt::format("nav-{:016x}.bin", HashBytes(key.data(), key.size()));
+}
+
+std::vector<unsigned char> EncodeNavBake(const NavBakeCache::Entry& entry) {
+    std::vector<unsigned char> out;
+    Writer w(out);
+    w.Bytes(reinterpret_cast<const unsigned char*>(kFileMagic), sizeof kFileMagic);
+    w.Put(static_cast<uint64_t>(entry.key.size()));
+    w.Bytes(entry.key.data(), entry.key.size());
+    for (const float f : entry.grid.origin) {
+        w.Put(f);
+    }
+    w.Put(entry.grid.tileWorldSize);
+    w.Put(static_cast<int32_t>(entry.grid.tilesX));
+    w.Put(static_cast<int32_t>(entry.grid.tilesZ));
+    w.Put(static_cast<uint64_t>(entry.layers.size()));
+    for (const std::vector<unsigned char>& layer : entry.layers) {
+        w.Put(static_cast<uint64_t>(layer.size()));
+        w.Bytes(layer.data(), layer.size());
+    }
+    w.Put(HashBytes(out.data(), out.size()));
+    return out;
+}
+
+bool DecodeNavBake(const std::vector<unsigned char>& bytes, const std::vector<unsigned char>& key,
+                   NavBakeCache::Entry& entry) {
+    uint64_t sum = 0;
+    if (bytes.size() < sizeof kFileMagic + sizeof sum || bytes.size() > kMaxFileBytes) {
+        return false;
+    }
+    const size_t body = bytes.size() - sizeof sum;
+    std::memcpy(&sum, bytes.data() + body, sizeof sum);
+    if (sum != HashBytes(bytes.data(), body)) {
+        return false;
+    }
+    Reader r(bytes.data(), body);
+    const unsigned char* magic = nullptr;
+    uint64_t keySize = 0;
+    const unsigned char* keyBytes = nullptr;
+    if (!r.Bytes(sizeof kFileMagic, magic) || std::memcmp(magic, kFileMagic, sizeof kFileMagic) != 0 ||
+        !r.Get(keySize) || keySize != key.size() || !r.Bytes(key.size(), keyBytes) ||
+        !std::equal(key.begin(), key.end(), keyBytes)) {
+        return false;
+    }
+    NavBakeCache::Entry e;
+    e.key = key;
+    int32_t tilesX = 0;
+    int32_t tilesZ = 0;
+    uint64_t count = 0;
+    if (!r.Get(e.grid.origin[0]) || !r.Get(e.grid.origin[1]) || !r.Get(e.grid.origin[2]) ||
+        !r.Get(e.grid.tileWorldSize) || !r.Get(tilesX) || !r.Get(tilesZ) || !r.Get(count) || tilesX <= 0 ||
+        tilesZ <= 0 || static_cast<int64_t>(tilesX) * tilesZ > 65536 || count == 0 ||
+        count > static_cast<uint64_t>(tilesX) * static_cast<uint64_t>(tilesZ) * 255u) {
+        return false;
+    }
+    e.grid.tilesX = tilesX;
+    e.grid.tilesZ = tilesZ;
+    e.layers.reserve(static_cast<size_t>(count));
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t size = 0;
+        const unsigned char* data = nullptr;
+        if (!r.Get(size) || size > r.left() || !r.Bytes(static_cast<size_t>(size), data) ||
+            !LayerFits(data, static_cast<size_t>(size), e.grid)) {
+            return false;
+        }
+        e.layers.emplace_back(data, data + size);
+    }
+    if (r.left() != 0) {
+        return false;
+    }
+    entry = std::move(e);
+    return true;
+}
+
+bool NavBakeCache::Layers(const NavBakeSettings& settings, const std::vector<NavInputBox>& walkable,
+                          const std::vector<NavInputBox>& blockers, dtTileCacheCompressor& compressor,
+                          NavLayerGrid& grid, std::vector<NavLayerData>& layers, std::string& error) {
+    bool buildKnown = false;
+    std::vector<unsigned char> key = NavBakeKey(settings, walkable, blockers, &buildKnown);
+    // Files are only for a build that can be told apart from others.
+    const bool useFiles = buildKnown && !folder_.empty();
+    for (size_t i = 0; i < memory_.size(); ++i) {
+        if (memory_[i].key == key) {
+            std::rotate(memory_.begin() + static_cast<std::ptrdiff_t>(i),
+                        memory_.begin() + static_cast<std::ptrdiff_t>(i) + 1, memory_.end());
+            ++stats_.fromMemory;
+            HandOut(memory_.back(), grid, layers);
+            return !layers.empty();
+        }
+    }
+    Entry entry;
+    if (useFiles && ReadFile(key, entry)) {
+        ++stats_.fromFile;
+    } else {
+        if (!BakeNavLayers(settings, walkable, blockers, compressor, grid, layers, error)) {
+            return false;
+        }
+        ++stats_.baked;
+        entry.key = std::move(key);
+        entry.grid = grid;
+        entry.layers.reserve(layers.size());
+        for (const NavLayerData& layer : layers) {
+            entry.layers.emplace_back(layer.data, layer.data + layer.size);
+        }
+        if (useFiles) {
+            WriteFile(entry);
+        }
+        FreeNavLayers(layers);
+    }
+    if (memory_.size() >= kKeptInMemory) {
+        memory_.erase(memory_.begin());
+    }
+    memory_.push_back(std::move(entry));
+    HandOut(memory_.back(), grid, layers);
+    return !layers.empty();
+}
+
+bool NavBakeCache::ReadFile(const std::vector<unsigned char>& key, Entry& entry) {
+    const std::filesystem::path path = std::filesystem::path(folder_) / NavBakeFileName(key);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return false;  // not baked here yet
+    }
+    std::vector<unsigned char> bytes;
+    if (size <= kMaxFileBytes) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+        if (!in || static_cast<size_t>(in.gcount()) != size) {
+            bytes.clear();
+        }
+    }
+    if (!DecodeNavBake(bytes, key, entry)) {
+        ++stats_.filesRefused;
+        return false;
+    }
+    return true;
+}
+
+void NavBakeCache::WriteFile(const Entry& entry) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    const std::vector<unsigned char> bytes = EncodeNavBake(entry);
+    std::string error;
+    // A cache that cannot be written only costs the next run a bake.
+    if (!WriteFileAtomically((fs::path(folder_) / NavBakeFileName(entry.key)).string(),
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                             error)) {
+        return;
+    }
+    PruneKeptFiles(folder_, "nav-", ".bin", kKeptFiles);
+}
+
+}  // namespace lr
