@@ -15,13 +15,13 @@ namespace {
 
 // A free prop that this leader's free members can lift on their own.
 bool IsLiftableFor(const CarryObject& c, const AILeader& leader) {
-    return !c.beingCarried && !c.liftTween.isTweening() && !c.ClaimedByAnother(&leader) &&
+    return !c.beingCarried && !c.beingLifted() && !c.ClaimedByAnother(&leader) &&
            c.carriersRequired - static_cast<int>(c.carriers.size()) <= leader.crowdCount();
 }
 
 // An armed dome this leader can pay for from banked cash.
 bool IsAffordableFor(const PurchaseZone& z, const AILeader& leader) {
-    return z.MyPrice() <= LootrunManager::GetPlayerCash(leader.playerID) && z.active;
+    return z.MyPrice() <= LootrunManager::GetPlayerCash(leader.context(), leader.playerID) && z.active;
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ GameObject* AILeader::BestSeenCandidate() {
         }
         if (z != nullptr) {
             score = z->upgradeType == Upgrade::Speed
-                        ? k * LootrunManager::SpeedZoneWeight(moveSpeed)
-                        : (0.5f + 0.5f * k) * LootrunManager::GuyZoneWeight(trueCount);
+                        ? k * LootrunManager::SpeedZoneWeight(context(), moveSpeed)
+                        : (0.5f + 0.5f * k) * LootrunManager::GuyZoneWeight(context(), trueCount);
         }
         // Strictly better only: ties keep the earlier candidate, and a score of 0 never wins.
         if (score > bestScore) {
@@ -75,7 +75,7 @@ GameObject* AILeader::FindObjectOfInterest() {
         const float v = context().random().Value();
         if (v < pitPriority()) {
             pitTest = true;
-            if (Transform* pit = LootrunManager::ClosestPit(transform().position())) {
+            if (Transform* pit = LootrunManager::ClosestPit(context(), transform().position())) {
                 choice = &pit->gameObject();
             }
         }
@@ -89,7 +89,7 @@ GameObject* AILeader::FindObjectOfInterest() {
         }
         return choice;
     }
-    CarryObject* fallback = LootrunManager::GetRandomObject();
+    CarryObject* fallback = LootrunManager::GetRandomObject(context());
     return fallback != nullptr ? &fallback->gameObject() : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include <fmt/format.h>
@@ -17,6 +18,7 @@
 #include "app/balance/process_pool.hpp"
 #include "app/balance/progress_meter.hpp"
 #include "app/commands.hpp"
+#include "app/watch/watch_command_line.hpp"
 
 namespace lr::app {
 
@@ -42,6 +44,7 @@ struct Config {
     std::string label;
     std::string levelDir;
     std::vector<std::string> changes;  // "--set X" and "--compare X", as given
+    std::vector<std::string> sets;     // every change's text, in order (what lootrun watch --set takes)
     MatchSetup setup;
 };
 
@@ -67,9 +70,30 @@ bool MakeConfig(std::string label, const std::string& levelDir, const std::vecto
             }
             overrides.push_back(std::move(o));
             config.changes.push_back(fmt::format("{} {}", option, text));
+            config.sets.push_back(text);
         }
     }
     return OpenLevels(levelDir, overrides, config.setup.levels, error);
+}
+
+// One row per match: its seed, who won, the human's rank and the command that watches it.
+Table MatchesTable(const Config& c, const std::string& title, const std::vector<MatchFigures>& matches,
+                   const std::string& human) {
+    Table t;
+    t.title = title;
+    t.columns = {"seed", "winner", "human's rank", "watch it"};
+    // The folder in full, so the command works from wherever the report is read.
+    const std::string levelDir = c.levelDir.empty() ? "" : std::filesystem::absolute(c.levelDir).string();
+    for (const MatchFigures& m : matches) {
+        std::string winner;
+        for (const LeaderFigures& l : m.leaders) {
+            winner = l.rank == 1 ? l.name : winner;
+        }
+        const LeaderFigures* you = m.Human();
+        t.rows.push_back({std::to_string(m.seed), winner, you != nullptr ? fmt::format("#{}", you->rank) : "",
+                          WatchCommandLine(m.seed, human, levelDir, c.sets)});
+    }
+    return t;
 }
 
 std::string Describe(const Config& c) {
@@ -224,7 +248,13 @@ int RunBalance(const BalanceOptions& o) {
         std::fputs((heading + "\n\n" + TablesText(tables)).c_str(), stdout);
     }
     if (!o.report.empty()) {
-        if (!WriteReport(o.report, python, document, {heading, tables, notes}, error)) {
+        std::vector<Table> matches;
+        for (size_t c = 0; c < configs.size(); ++c) {
+            const std::string title = configs.size() > 1 ? configs[c].label + ": " + Describe(configs[c])
+                                                         : "The matches of " + Describe(configs[c]);
+            matches.push_back(MatchesTable(configs[c], title, played[c], o.human));
+        }
+        if (!WriteReport(o.report, python, document, {heading, tables, notes, matches}, error)) {
             Fail(error);
             return 1;
         }

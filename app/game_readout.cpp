@@ -11,18 +11,18 @@
 
 namespace lr::app {
 
-const FloatingJoystick* HumanJoystick() {
-    const CrowdLeader* human = LootrunManager::instance() != nullptr ? LootrunManager::player() : nullptr;
+const FloatingJoystick* HumanJoystick(Context& context) {
+    const CrowdLeader* human = LootrunManager::player(context);
     return human != nullptr ? human->joystick.Get() : nullptr;
 }
 
-float HumanJoystickRadius() {
-    const FloatingJoystick* joystick = HumanJoystick();
+float HumanJoystickRadius(Context& context) {
+    const FloatingJoystick* joystick = HumanJoystick(context);
     return joystick != nullptr ? joystick->radius : 100.0f;
 }
 
 int PlayerOfScoreboardRow(const GameObject* widget) {
-    const LootrunManager* manager = LootrunManager::instance();
+    const LootrunManager* manager = widget != nullptr ? LootrunManager::instance(widget->context()) : nullptr;
     if (widget == nullptr || manager == nullptr) {
         return -1;
     }
@@ -42,8 +42,8 @@ int PlayerOfScoreboardRow(const GameObject* widget) {
     return -1;
 }
 
-std::vector<std::string> SoundClipWatch::TakeNew() {
-    SoundManager* manager = SoundManager::instance();
+std::vector<std::string> SoundClipWatch::TakeNew(Context& context) {
+    SoundManager* manager = SoundManager::instance(context);
     if (manager == nullptr || seen_.Get() == manager) {
         return {};
     }

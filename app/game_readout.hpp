@@ -8,6 +8,7 @@
 #include "platform/core/object.hpp"
 
 namespace lr {
+class Context;
 class FloatingJoystick;
 class GameObject;
 class SoundManager;
@@ -16,9 +17,9 @@ class SoundManager;
 namespace lr::app {
 
 // The human leader's floating joystick; null without a level or a leader that has one.
-const FloatingJoystick* HumanJoystick();
+const FloatingJoystick* HumanJoystick(Context& context);
 // Pixels of drag that deflect the human leader's joystick fully (a default without one).
-float HumanJoystickRadius();
+float HumanJoystickRadius(Context& context);
 
 // The player whose scoreboard row (the HUD's or the result screen's) holds the widget, found by the
 // name the row shows; -1 when the widget is in no row or the row shows nobody in the roster.
@@ -29,7 +30,7 @@ int PlayerOfScoreboardRow(const GameObject* widget);
 class SoundClipWatch {
 public:
     // The names when a sound manager is seen for the first time, empty otherwise.
-    std::vector<std::string> TakeNew();
+    std::vector<std::string> TakeNew(Context& context);
 
 private:
     Ref<SoundManager> seen_;

@@ -89,9 +89,6 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         error = buildFile + ": the scene list needs the launcher scene and the game scene";
         return false;
     }
-    if (options.holdLevelTexts && !source->HoldTexts(error)) {
-        return false;
-    }
     // Check every scene before the game starts, so a broken or unplayable level stops the run at
     // once: each is held to its place in the list (a launcher, then a game that can be played).
     source->sceneContract = ScenePositionFault;

@@ -21,9 +21,6 @@ inline constexpr uint64_t kDefaultSeed = 20261222;
 struct SessionOptions {
     std::string levelDir;  // holds build.json; empty: the shipped levels
     uint64_t seed = kDefaultSeed;
-    // Read the scene files once at boot and play from those texts, so a later session booted on
-    // this one's levels() plays the same level even if the files change on disk.
-    bool holdLevelTexts = false;
 };
 
 class GameSession {
@@ -38,7 +35,6 @@ public:
     bool Boot(const SessionOptions& options, std::string& error);
     // Boots on the levels an earlier session opened and checked (options.levelDir is not read).
     bool Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels, std::string& error);
-    const std::shared_ptr<FileSceneSource>& levels() const { return source_; }
 
     Context& context() { return *context_; }
     // Feeds one frame of input (pointer and joystick axes) and runs the frame. The desktop also

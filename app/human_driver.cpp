@@ -16,8 +16,8 @@ namespace lr::app {
 namespace {
 
 // The human leader when it waits for its first touch in a freshly loaded level.
-CrowdLeader* LeaderAwaitingTouch() {
-    CrowdLeader* leader = LootrunManager::instance() != nullptr ? LootrunManager::player() : nullptr;
+CrowdLeader* LeaderAwaitingTouch(Context& context) {
+    CrowdLeader* leader = LootrunManager::player(context);
     return leader != nullptr && !leader->started ? leader : nullptr;
 }
 
@@ -29,7 +29,7 @@ InputFrame Touch(uint64_t frame) {
 
 InputFrame IdleDriver::Next(GameSession& session) {
     const uint64_t frame = session.frame() + 1;
-    CrowdLeader* waiting = LeaderAwaitingTouch();
+    CrowdLeader* waiting = LeaderAwaitingTouch(session.context());
     if (waiting != nullptr && touched_ != waiting) {
         touched_ = waiting;
         return Touch(frame);
@@ -49,8 +49,8 @@ InputFrame ReplayDriver::Next(GameSession& session) {
 }
 
 bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
-    CrowdLeader* me = LootrunManager::player();
-    LootrunManager* manager = LootrunManager::instance();
+    CrowdLeader* me = LootrunManager::player(session.context());
+    LootrunManager* manager = LootrunManager::instance(session.context());
     if (me == nullptr || manager == nullptr) {
         return false;
     }
@@ -74,7 +74,7 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
     }
     // The nearest affordable dome and the nearest free figure are weighed in the order domes,
     // props, figures, so ties go the same way every time.
-    const float cash = LootrunManager::GetPlayerCash(0);
+    const float cash = LootrunManager::GetPlayerCash(session.context(), 0);
     float bestDome = std::numeric_limits<float>::infinity();
     Vec3 domeAt{};
     float bestFigure = std::numeric_limits<float>::infinity();
@@ -129,7 +129,7 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
 void AutopilotDriver::RefreshLandmarks(GameSession& session) {
     // Throw zones and domes stay for the level, and a stray that joins a crowd never leaves it, so
     // one scan per level (each level has its own human leader) finds every place worth walking to.
-    CrowdLeader* me = LootrunManager::player();
+    CrowdLeader* me = LootrunManager::player(session.context());
     if (me == nullptr || landmarksFor_ == me) {
         return;
     }
@@ -169,7 +169,7 @@ Vec3 AutopilotDriver::Steer(GameSession& session, const Vec3& from) {
 
 InputFrame AutopilotDriver::Next(GameSession& session) {
     const uint64_t frame = session.frame() + 1;
-    CrowdLeader* waiting = LeaderAwaitingTouch();
+    CrowdLeader* waiting = LeaderAwaitingTouch(session.context());
     if (waiting != nullptr) {
         if (touched_ != waiting) {
             touched_ = waiting;
@@ -178,8 +178,8 @@ InputFrame AutopilotDriver::Next(GameSession& session) {
         }
         return {frame, false, false, 0.0f, 0.0f};
     }
-    CrowdLeader* me = LootrunManager::instance() != nullptr ? LootrunManager::player() : nullptr;
-    if (me == nullptr || !LootrunManager::levelInProgress()) {
+    CrowdLeader* me = LootrunManager::player(session.context());
+    if (me == nullptr || !LootrunManager::levelInProgress(session.context())) {
         return {frame, false, false, 0.0f, 0.0f};
     }
     const Vec3 pos = me->transform().position();
@@ -206,8 +206,8 @@ InputFrame AutopilotDriver::Next(GameSession& session) {
     return {frame, true, false, d.x, d.z};
 }
 
-bool AutopilotDriver::Plan(Vec3& goal, std::vector<Vec3>& path) const {
-    if (!hasGoal_ || !LootrunManager::levelInProgress()) {
+bool AutopilotDriver::Plan(Context& context, Vec3& goal, std::vector<Vec3>& path) const {
+    if (!hasGoal_ || !LootrunManager::levelInProgress(context)) {
         return false;
     }
     goal = goal_;

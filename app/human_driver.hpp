@@ -12,6 +12,7 @@
 #include "platform/core/random.hpp"
 
 namespace lr {
+class Context;
 class CrowdEntity;
 class CrowdLeader;
 class PurchaseZone;
@@ -32,7 +33,8 @@ public:
     virtual std::unique_ptr<HumanDriver> Restarted() const = 0;
     // Where the driver means to take the leader now and the corners it still steers by on the way,
     // for a viewer that shows them; false when it has no goal of its own.
-    virtual bool Plan(Vec3& goal, std::vector<Vec3>& path) const {
+    virtual bool Plan(Context& context, Vec3& goal, std::vector<Vec3>& path) const {
+        (void)context;
         (void)goal;
         (void)path;
         return false;
@@ -72,7 +74,7 @@ public:
     std::unique_ptr<HumanDriver> Restarted() const override {
         return std::make_unique<AutopilotDriver>(seed_);
     }
-    bool Plan(Vec3& goal, std::vector<Vec3>& path) const override;
+    bool Plan(Context& context, Vec3& goal, std::vector<Vec3>& path) const override;
 
 private:
     bool ChooseGoal(GameSession& session, const Vec3& from);

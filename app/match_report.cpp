@@ -24,13 +24,13 @@ constexpr uint64_t kMaxFramesToStart = 600;
 
 std::vector<Standing> Standings(Context& context) {
     std::vector<Standing> out;
-    const LootrunManager* manager = LootrunManager::instance();
+    const LootrunManager* manager = LootrunManager::instance(context);
     if (manager == nullptr) {
         return out;
     }
     MatchTrace& trace = MatchTrace::Of(context);
     int rank = 0;
-    for (const PlayerData& p : LootrunManager::GetOrderedList()) {
+    for (const PlayerData& p : LootrunManager::GetOrderedList(context)) {
         Standing s;
         s.rank = ++rank;
         s.id = p.id;
@@ -66,18 +66,19 @@ MatchReporter::MatchReporter(Context& context) : context_(context) {
     // The level's own events, traced as they fire; these listeners belong to no scene object, so
     // they last across levels like the events themselves.
     MatchTrace& trace = MatchTrace::Of(context);
-    LootrunManager::gameStart().SubscribeForever([&trace] {
-        trace.Event("levelStart", {{"players", static_cast<int>(LootrunManager::GetOrderedList().size())}});
+    LootrunManager::gameStart(context).SubscribeForever([&trace, &context] {
+        trace.Event("levelStart",
+                    {{"players", static_cast<int>(LootrunManager::GetOrderedList(context).size())}});
     });
-    LootrunManager::gameEnd().SubscribeForever([&trace] {
-        const LootrunManager* manager = LootrunManager::instance();
+    LootrunManager::gameEnd(context).SubscribeForever([&trace, &context] {
+        const LootrunManager* manager = LootrunManager::instance(context);
         trace.Event("levelEnd", {{"timer", manager != nullptr ? manager->timer : 0.0f}});
     });
-    LootrunManager::playerBanksCash().SubscribeForever([&trace] {
-        trace.Event("bank", {{"player", 0}, {"amount", LootrunManager::playerCashToAdd()}});
+    LootrunManager::playerBanksCash(context).SubscribeForever([&trace, &context] {
+        trace.Event("bank", {{"player", 0}, {"amount", LootrunManager::playerCashToAdd(context)}});
     });
-    LootrunManager::playerGetsGuy().SubscribeForever([&trace] {
-        trace.Event("crowd", {{"player", 0}, {"free", LootrunManager::playerCrowdCount()}});
+    LootrunManager::playerGetsGuy(context).SubscribeForever([&trace, &context] {
+        trace.Event("crowd", {{"player", 0}, {"free", LootrunManager::playerCrowdCount(context)}});
     });
 }
 
@@ -121,7 +122,7 @@ LevelStep MatchReporter::StepLevel(GameSession& session, HumanDriver& driver, Le
     }
     Step(session, driver);
     ++run.framesRun;
-    const bool inProgress = LootrunManager::levelInProgress();
+    const bool inProgress = LootrunManager::levelInProgress(session.context());
     if (!run.started && inProgress) {
         run.started = true;
         run.startFrame = session.frame();

@@ -32,9 +32,9 @@ void BM_HudFrame(benchmark::State& state) {
     message->appearTime = 1e6f;  // the top level keeps flashing
     world.context.RunFrame();
 
-    LootrunManager::levelInProgress() = true;
+    LootrunManager::levelInProgress(world.context) = true;
     world.SetCrowd(40);
-    LootrunManager::playerGetsGuy().Invoke();
+    LootrunManager::playerGetsGuy(world.context).Invoke();
     world.manager->playerDataList[0].cashCount = 1e6f;
     hud.ui->UpdateCashCount();
     message->PopInMessage(message->scoreRange.y);

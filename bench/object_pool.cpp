@@ -34,23 +34,23 @@ void BM_RingRebuildCycle(benchmark::State& state) {
     const auto markers = static_cast<size_t>(state.range(0));
     std::vector<GameObject*> out(markers, nullptr);
     for (GameObject*& m : out) {
-        m = ObjectPool::GetNormalObject(NormalObject::CirclePoint);
+        m = ObjectPool::GetNormalObject(context, NormalObject::CirclePoint);
     }
     const size_t objectsWarm = context.scene().ObjectCount();
     // One cycle grows the queue's ring to its working size; from then on nothing is allocated.
     for (GameObject* m : out) {
-        ObjectPool::DisableNormalObject(NormalObject::CirclePoint, m);
+        ObjectPool::DisableNormalObject(context, NormalObject::CirclePoint, m);
     }
     for (GameObject*& m : out) {
-        m = ObjectPool::GetNormalObject(NormalObject::CirclePoint);
+        m = ObjectPool::GetNormalObject(context, NormalObject::CirclePoint);
     }
     const long allocationsWarm = g_allocations.load();
     for (auto _ : state) {
         for (GameObject* m : out) {
-            ObjectPool::DisableNormalObject(NormalObject::CirclePoint, m);
+            ObjectPool::DisableNormalObject(context, NormalObject::CirclePoint, m);
         }
         for (GameObject*& m : out) {
-            m = ObjectPool::GetNormalObject(NormalObject::CirclePoint);
+            m = ObjectPool::GetNormalObject(context, NormalObject::CirclePoint);
         }
         benchmark::DoNotOptimize(out.data());
     }

@@ -14,7 +14,7 @@ void BM_ShuffleBagNext(benchmark::State& state) {
         bag.Add(i);
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bag.Next());
+        benchmark::DoNotOptimize(bag.Next(context.random()));
     }
 }
 BENCHMARK(BM_ShuffleBagNext)->Arg(2)->Arg(16)->Arg(1024)->Arg(65536)->Arg(1 << 20);
@@ -26,7 +26,7 @@ void BM_ShuffleBagNextVec3(benchmark::State& state) {
         bag.Add({static_cast<float>(i), 0.0f, 0.0f});
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bag.Next());
+        benchmark::DoNotOptimize(bag.Next(context.random()));
     }
 }
 BENCHMARK(BM_ShuffleBagNextVec3)->Arg(16)->Arg(65536);

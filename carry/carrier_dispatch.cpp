@@ -121,7 +121,7 @@ CarryObject* CrowdLeader::FindClosestCarryObject(const Vec3& origin,
 
 void CrowdLeader::ThrowObjects(const Vec3& target) {
     const size_t n = carriedObjects.size();
-    const Vec2 speeds = LootrunManager::MoveToHoleSpeed();
+    const Vec2 speeds = LootrunManager::MoveToHoleSpeed(context());
     int thrown = 0;
     for (size_t i = 0; i < n; ++i) {
         CarryObject* c = carriedObjects[i].Get();
@@ -135,7 +135,7 @@ void CrowdLeader::ThrowObjects(const Vec3& target) {
     }
     carriedObjects.clear();
     // Like the cash-outs, only what is handed over while the clock runs counts.
-    if (thrown > 0 && LootrunManager::levelInProgress()) {
+    if (thrown > 0 && LootrunManager::levelInProgress(context())) {
         PlayerTally& tally = MatchTrace::Of(context()).Tally(playerID);
         tally.propsThrown += thrown;
         tally.pitTrips += 1;

@@ -74,13 +74,13 @@ void CarryObject::Awake() {
 }
 
 void CarryObject::Start() {
-    LootrunManager::RegisterObject(this, true);
+    LootrunManager::RegisterObject(context(), this, true);
 }
 
 void CarryObject::OnDestroy() {
     // Tween callbacks refer to this object; the registry must not list a dead prop.
-    liftTween.Cancel();
-    LootrunManager::RegisterObject(this, false);
+    liftTween.Cancel(context().tweens());
+    LootrunManager::RegisterObject(context(), this, false);
 }
 
 void CarryObject::Update() {
@@ -100,13 +100,13 @@ void CarryObject::AssignToObject(CrowdEntity* entity) {
         return;  // every lock-on point is taken
     }
     carriers.emplace_back(entity);
-    LootrunManager::RegisterObject(this, false);  // claimed: no longer offered to computer players
+    LootrunManager::RegisterObject(context(), this, false);  // claimed: no longer offered to computer players
 
     const auto k = static_cast<size_t>(carrierIdx);
     startPositions[k] = entity->transform().position();
     const Transform* point = lockOnPoints[k].Get();
     const Vec3 p = point != nullptr ? point->position() : startPositions[k];
-    maxTimes[k] = LootrunManager::AssignTime(HorizontalDistance(startPositions[k], p));
+    maxTimes[k] = LootrunManager::AssignTime(context(), HorizontalDistance(startPositions[k], p));
     ++carrierIdx;
 }
 
@@ -156,11 +156,15 @@ void CarryObject::MoveCarriers() {
             if (Transform* body = c->visual.Get()) {
                 body->SetLocalScale(c->SquashScale(1.0f));
             }
-            if (AllCheckedIn() && !beingCarried && !liftTween.isTweening()) {
+            if (AllCheckedIn() && !beingCarried && !liftTween.isTweening(context().tweens())) {
                 Lift();
             }
         }
     }
+}
+
+bool CarryObject::beingLifted() const {
+    return liftTween.isTweening(context().tweens());
 }
 
 bool CarryObject::AllCheckedIn() const {
@@ -193,8 +197,9 @@ void CarryObject::Lift() {
         MatchTrace::Of(context()).Event(
             "lift", {{"player", o->playerID}, {"carriers", carriersRequired}, {"value", value}});
         if (o->playerID == 0) {
-            const float percent = LootrunManager::CarrierPercent(static_cast<float>(carriersRequired));
-            SoundManager::PlaySound(SoundEffect::PickUp, true, percent, true, percent);
+            const float percent =
+                LootrunManager::CarrierPercent(context(), static_cast<float>(carriersRequired));
+            SoundManager::PlaySound(context(), SoundEffect::PickUp, SoundOptions::Shaped(percent));
         }
         o->OnLiftObject();
     }
@@ -202,7 +207,7 @@ void CarryObject::Lift() {
 
     TweenDescr& lift = context()
                            .tweens()
-                           .Value(0.0f, 1.0f, LootrunManager::LiftTime())
+                           .Value(0.0f, 1.0f, LootrunManager::LiftTime(context()))
                            .setOnUpdate([self = Ref<CarryObject>(this)](float t) {
                                if (CarryObject* o = self.Get()) {
                                    o->LiftUpdate(t);
@@ -219,7 +224,7 @@ void CarryObject::Lift() {
 void CarryObject::LiftUpdate(float t) {
     Transform& self = transform();
     const Vec3 p = self.position();
-    self.SetPosition({p.x, originalY + Clamp01(t) * LootrunManager::CarryHeight(), p.z});
+    self.SetPosition({p.x, originalY + Clamp01(t) * LootrunManager::CarryHeight(context()), p.z});
     for (const auto& carrier : carriers) {
         CrowdEntity* c = carrier.Get();
         if (c == nullptr) {

@@ -58,7 +58,7 @@ public:
     // True when some carrier belongs to a leader other than the given one.
     bool ClaimedByAnother(const CrowdLeader* otherLeader) const;
     bool fullyAssigned() const { return static_cast<int32_t>(carriers.size()) >= carriersRequired; }
-    bool beingLifted() const { return liftTween.isTweening(); }
+    bool beingLifted() const;
 
     // Authoring command (edit mode, no creation steps): fits the navigation obstacle to the prop's
     // box collider, or logs what is missing ("<name>: BOX COLLIDER FOUND, OBSTACLE MISSING").

@@ -67,7 +67,7 @@ void CarryObject::Throw() {
 
 void CarryObject::SquashUpdate(float t) {
     const float s = Clamp01(t);
-    const float top = originalY + LootrunManager::CarryHeight();
+    const float top = originalY + LootrunManager::CarryHeight(context());
     SetThrowPose(*this, top + s * (originalY - top), kUnitScale + (squashScale - kUnitScale) * s);
     for (const Ref<CrowdEntity>& ref : carriers) {
         if (CrowdEntity* c = ref.Get(); c != nullptr && c->visual) {
@@ -92,7 +92,7 @@ void CarryObject::SquashComplete() {
 
 void CarryObject::StretchUpdate(float t) {
     const float s = Clamp01(t);
-    SetThrowPose(*this, originalY + s * LootrunManager::ThrowHeight(),
+    SetThrowPose(*this, originalY + s * LootrunManager::ThrowHeight(context()),
                  squashScale + (kUnitScale - squashScale) * s);
     for (const Ref<CrowdEntity>& ref : carriers) {
         if (CrowdEntity* c = ref.Get(); c != nullptr && c->visual) {
@@ -123,8 +123,9 @@ void CarryObject::StretchComplete() {
     MatchTrace::Of(context()).Event(
         "throw", {{"player", lifter != nullptr ? lifter->playerID : -1}, {"value", value}});
     if (lifter != nullptr && lifter->playerID == 0) {
-        const float loudness = LootrunManager::CarrierPercent(static_cast<float>(carriersRequired));
-        SoundManager::PlaySound(SoundEffect::Throw, true, loudness, true, loudness);
+        const float loudness =
+            LootrunManager::CarrierPercent(context(), static_cast<float>(carriersRequired));
+        SoundManager::PlaySound(context(), SoundEffect::Throw, SoundOptions::Shaped(loudness));
     }
     RunPhase(*this, recoverTime, &CarryObject::RecoverUpdate, &CarryObject::RecoverComplete);
 }
@@ -146,19 +147,19 @@ void CarryObject::ShrinkAway() {
         return;
     }
     cashedOut = true;
-    if (GameObject* burst = ObjectPool::GetParticleObject(ParticleObject::CashBurst)) {
-        burst->transform().SetLocalScale(kUnitScale *
-                                         LootrunManager::BurstSize(static_cast<float>(carriersRequired)));
+    if (GameObject* burst = ObjectPool::GetParticleObject(context(), ParticleObject::CashBurst)) {
+        burst->transform().SetLocalScale(
+            kUnitScale * LootrunManager::BurstSize(context(), static_cast<float>(carriersRequired)));
         burst->transform().SetPosition(transform().position());
     }
     const CrowdLeader* lifter = owner.Get();
     const int player = lifter != nullptr ? lifter->playerID : -1;
     if (lifter != nullptr) {
-        LootrunManager::AddCashValue(value, player);
+        LootrunManager::AddCashValue(context(), value, player);
     }
     MatchTrace& trace = MatchTrace::Of(context());
     // Standings count the props that paid: none after the level's end.
-    if (player >= 0 && LootrunManager::levelInProgress()) {
+    if (player >= 0 && LootrunManager::levelInProgress(context())) {
         trace.Tally(player).propsCashedOut += 1;
     }
     trace.Event("cashOut", {{"player", player}, {"value", value}, {"carriers", carriersRequired}});
@@ -169,7 +170,8 @@ void CarryObject::ShrinkAway() {
         if (obj == nullptr) {
             return;
         }
-        obj->context().tweens().Scale(*obj, {}, LootrunManager::ShrinkTime()).setOnComplete([prop] {
+        Context& context = obj->context();
+        context.tweens().Scale(*obj, {}, LootrunManager::ShrinkTime(context)).setOnComplete([prop] {
             if (GameObject* o = prop.Get()) {
                 o->SetActive(false);
             }

@@ -115,7 +115,7 @@ bool CityBlock::UpdateBlock(std::string& error) {
 
 bool CityBlock::UpdateLayer(const std::string& newLayer, std::string& error) {
     int layer = 0;
-    if (!FindLayer(newLayer, layer, error)) {
+    if (!FindLayer(context().layers(), newLayer, layer, error)) {
         return false;
     }
     for (const Ref<GameObject>& tile : gridObjects) {

@@ -123,7 +123,7 @@ bool CityPlanner::UpdateCity(std::string& error) {
 
 bool CityPlanner::UpdateLayer(std::string& error) {
     int layer = 0;
-    if (!FindLayer(layerName, layer, error)) {
+    if (!FindLayer(context().layers(), layerName, layer, error)) {
         return false;
     }
     for (const Ref<GameObject>& entry : gridObjects) {

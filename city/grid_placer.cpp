@@ -79,7 +79,7 @@ bool GridPlacer::UpdateGrid(std::string& error) {
 
 bool GridPlacer::UpdateLayer(std::string& error) {
     int layer = 0;
-    if (!FindLayer(layerName, layer, error)) {
+    if (!FindLayer(context().layers(), layerName, layer, error)) {
         return false;
     }
     // Any child counts, placed or put there by hand.

@@ -62,8 +62,8 @@ std::string PlacedName(const TemplateRef& tmpl, int32_t r, int32_t c) {
     return name + ", r: " + std::to_string(r) + ", c: " + std::to_string(c);
 }
 
-bool FindLayer(const std::string& name, int& layer, std::string& error) {
-    layer = Context::Current().layers().IndexOf(name);
+bool FindLayer(const LayerTable& layers, const std::string& name, int& layer, std::string& error) {
+    layer = layers.IndexOf(name);
     if (layer < 0) {
         error = "no physics layer named '" + name + "'";
         return false;

@@ -9,6 +9,7 @@
 namespace lr {
 
 class GameObject;
+class LayerTable;
 class Transform;
 
 // Destroys every direct child of parent at once (not at the end of the frame), except keep.
@@ -28,7 +29,7 @@ bool FitsInTheLevel(const GameObject& generator, size_t objectsToMake, std::stri
 std::string PlacedName(const TemplateRef& tmpl, int32_t r, int32_t c);
 
 // The layer named `name`; false with a message when the layer set has no such name.
-bool FindLayer(const std::string& name, int& layer, std::string& error);
+bool FindLayer(const LayerTable& layers, const std::string& name, int& layer, std::string& error);
 
 // Puts the object and its direct children on the layer; deeper descendants keep theirs.
 void SetLayerWithChildren(GameObject& obj, int layer);

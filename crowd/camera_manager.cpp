@@ -15,7 +15,7 @@ void CameraManager::VisitFields(FieldVisitor& v) {
 
 void CameraManager::OnDestroy() {
     // The shift's callback refers to this component.
-    camShiftTween.Cancel();
+    camShiftTween.Cancel(context().tweens());
 }
 
 Vec3 CameraManager::followOffset() const {
@@ -30,7 +30,7 @@ void CameraManager::SetFollowOffset(const Vec3& offset) {
 }
 
 void CameraManager::UpdateCam(float percent, bool instant) {
-    camShiftTween.Cancel();  // a running shift stops where it is
+    camShiftTween.Cancel(context().tweens());  // a running shift stops where it is
     toZoom = Lerp(minZoom, maxZoom, percent);
     if (instant) {
         SetFollowOffset(toZoom);

@@ -61,7 +61,7 @@ void CrowdLeader::Update() {
     // The human's first touch starts the level; this leader moves from the next frame on.
     if (playerID == 0 && !started && Input::Of(context()).pointerPressedThisFrame()) {
         started = true;
-        LootrunManager::gameStart().Invoke();
+        LootrunManager::gameStart(context()).Invoke();
     }
 }
 
@@ -100,7 +100,7 @@ void CrowdLeader::InitPlayer(int32_t id, const PlayerColor& colors) {
     Random& random = context().random();
     const Vec3 centre = transform().position();
     for (int32_t i = 0; i < startingCount; ++i) {
-        GameObject* obj = LootrunManager::SpawnEntity();
+        GameObject* obj = LootrunManager::SpawnEntity(context());
         if (obj == nullptr) {
             break;  // no manager or no member template
         }
@@ -116,8 +116,8 @@ void CrowdLeader::InitPlayer(int32_t id, const PlayerColor& colors) {
     AdjustCamera(true);
 
     // Virtual calls, so a computer leader's replacements run.
-    LootrunManager::gameStart().Subscribe(*this, [this] { OnGameStarted(); });
-    LootrunManager::gameEnd().Subscribe(*this, [this] { OnGameEnded(); });
+    LootrunManager::gameStart(context()).Subscribe(*this, [this] { OnGameStarted(); });
+    LootrunManager::gameEnd(context()).Subscribe(*this, [this] { OnGameEnded(); });
 }
 
 void CrowdLeader::Movement() {

@@ -32,7 +32,7 @@ void CrowdLeader::AddToCrowd(CrowdEntity* entity, bool addTrue) {
         trueCount += 1.0f;
         // Starting members (queued before the start) and members bought from a dome join silently.
         if (playerID == 0 && !entity->payWall && started) {
-            SoundManager::PlaySound(SoundEffect::GuyGet, false, 1.0f, false, 1.0f);
+            SoundManager::PlaySound(context(), SoundEffect::GuyGet);
         }
     }
     toAdd.emplace_back(entity);
@@ -86,7 +86,7 @@ void CrowdLeader::UpdateCrowd() {
     entityPoints = GetCirclePoints();
 
     if (playerID == 0) {
-        LootrunManager::playerGetsGuy().Invoke();
+        LootrunManager::playerGetsGuy(context()).Invoke();
         AdjustCamera(false);
     }
 }
@@ -98,7 +98,7 @@ std::vector<Ref<GameObject>> CrowdLeader::GetCirclePoints() {
             continue;
         }
         if (i < markerPooled_.size() && markerPooled_[i]) {
-            ObjectPool::DisableNormalObject(NormalObject::CirclePoint, m);
+            ObjectPool::DisableNormalObject(context(), NormalObject::CirclePoint, m);
         } else {
             m->SetActive(false);  // one of our own markers, made while the pool had none
             spareMarkers_.emplace_back(m);
@@ -117,7 +117,7 @@ std::vector<Ref<GameObject>> CrowdLeader::GetCirclePoints() {
     Random& random = context().random();
     Transform& self = transform();
     for (const RingPoint& point : ringScratch_) {
-        GameObject* marker = ObjectPool::GetNormalObject(NormalObject::CirclePoint);
+        GameObject* marker = ObjectPool::GetNormalObject(context(), NormalObject::CirclePoint);
         markerPooled_.push_back(marker != nullptr);
         if (marker == nullptr) {
             marker = TakeSpareMarker();

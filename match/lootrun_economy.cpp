@@ -16,156 +16,147 @@ namespace lr {
 
 namespace {
 
-// One uniform draw in [0, 1] from the game's shared random source.
-float Draw() {
-    return Context::Current().random().Value();
+// Every static operation answers the same way without a live manager: `none`, with nothing drawn
+// and nothing changed. Otherwise it is `fn` of the manager.
+template <typename R, typename Fn>
+R Answer(Context& c, R none, Fn&& fn) {
+    const LootrunManager* m = LootrunManager::instance(c);
+    return m != nullptr ? fn(*m) : none;
 }
 
 // A setting of the live manager; with no manager, the setting's zero value.
 template <typename T>
-T Setting(T LootrunManager::*field) {
-    const LootrunManager* m = LootrunManager::instance();
-    return m != nullptr ? m->*field : T{};
+T Setting(Context& c, T LootrunManager::*field) {
+    return Answer(c, T{}, [field](const LootrunManager& m) { return m.*field; });
+}
+
+// The average of one number over the live leaders; 0 without any.
+template <typename Fn>
+float LeaderAverage(Context& c, Fn&& number) {
+    return Answer(c, 0.0f, [&number](const LootrunManager& m) {
+        float sum = 0.0f;
+        int count = 0;
+        for (const auto& leader : m.leaders) {
+            if (const CrowdLeader* l = leader.Get()) {
+                sum += number(*l);
+                ++count;
+            }
+        }
+        return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+    });
 }
 
 }  // namespace
 
-float LootrunManager::CarryHeight() {
-    return Setting(&LootrunManager::carryHeight);
+float LootrunManager::CarryHeight(Context& c) {
+    return Setting(c, &LootrunManager::carryHeight);
 }
 
-float LootrunManager::ThrowHeight() {
-    return Setting(&LootrunManager::throwHeight);
+float LootrunManager::ThrowHeight(Context& c) {
+    return Setting(c, &LootrunManager::throwHeight);
 }
 
-float LootrunManager::LiftTime() {
-    return Setting(&LootrunManager::liftTime);
+float LootrunManager::LiftTime(Context& c) {
+    return Setting(c, &LootrunManager::liftTime);
 }
 
-float LootrunManager::ShrinkTime() {
-    return Setting(&LootrunManager::shrinkTime);
+float LootrunManager::ShrinkTime(Context& c) {
+    return Setting(c, &LootrunManager::shrinkTime);
 }
 
-LayerBits LootrunManager::ThrownObjectLayer() {
-    return Setting(&LootrunManager::thrownObjectLayer);
+LayerBits LootrunManager::ThrownObjectLayer(Context& c) {
+    return Setting(c, &LootrunManager::thrownObjectLayer);
 }
 
-Vec2 LootrunManager::MoveToHoleSpeed() {
-    return Setting(&LootrunManager::moveToHoleSpeed);
+Vec2 LootrunManager::MoveToHoleSpeed(Context& c) {
+    return Setting(c, &LootrunManager::moveToHoleSpeed);
 }
 
-float LootrunManager::SpeedPerUnit() {
-    return Setting(&LootrunManager::speedPerUnit);
+float LootrunManager::SpeedPerUnit(Context& c) {
+    return Setting(c, &LootrunManager::speedPerUnit);
 }
 
-float LootrunManager::AssignTime(float distance) {
-    const LootrunManager* m = instance();
-    return m != nullptr ? economy::AssignTime(m->maxAssignTime, m->maxDistance, distance) : 0.0f;
+float LootrunManager::AssignTime(Context& c, float distance) {
+    return Answer(c, 0.0f, [distance](const LootrunManager& m) {
+        return economy::AssignTime(m.maxAssignTime, m.maxDistance, distance);
+    });
 }
 
-float LootrunManager::GuyPrice() {
-    const LootrunManager* m = instance();
-    if (m == nullptr) {
-        return 0.0f;
-    }
-    return economy::DomeFigure(m->minimumPricePerGuy, m->maxPriceLimits, timePercent(), Draw());
+float LootrunManager::GuyPrice(Context& c) {
+    return Answer(c, 0.0f, [&c](const LootrunManager& m) {
+        return economy::DomeFigure(m.minimumPricePerGuy, m.maxPriceLimits, timePercent(c),
+                                   c.random().Value());
+    });
 }
 
-int LootrunManager::GuyPayoutAmount() {
-    const LootrunManager* m = instance();
-    if (m == nullptr) {
-        return 0;
-    }
-    return static_cast<int>(
-        economy::DomeFigure(m->minimumGuyPayout, m->maxPayoutLimits, timePercent(), Draw()));
+int LootrunManager::GuyPayoutAmount(Context& c) {
+    return Answer(c, 0, [&c](const LootrunManager& m) {
+        return static_cast<int>(
+            economy::DomeFigure(m.minimumGuyPayout, m.maxPayoutLimits, timePercent(c), c.random().Value()));
+    });
 }
 
-float LootrunManager::SpeedPrice(int points) {
-    const LootrunManager* m = instance();
-    return m != nullptr ? m->pricePerSpeedUnit * static_cast<float>(points) : 0.0f;
+float LootrunManager::SpeedPrice(Context& c, int points) {
+    return Answer(c, 0.0f, [points](const LootrunManager& m) {
+        return m.pricePerSpeedUnit * static_cast<float>(points);
+    });
 }
 
-Color LootrunManager::UpgradeColor(Upgrade type) {
-    const LootrunManager* m = instance();
+Color LootrunManager::UpgradeColor(Context& c, Upgrade type) {
     const auto index = static_cast<size_t>(type);
-    if (m == nullptr || index >= m->upgradeColors.size()) {
-        return Color{};
-    }
-    return m->upgradeColors[index];
+    return Answer(c, Color{}, [index](const LootrunManager& m) {
+        return index < m.upgradeColors.size() ? m.upgradeColors[index] : Color{};
+    });
 }
 
 float LootrunManager::ObjectValueWeight(float /*value*/) {
     return 1.0f;
 }
 
-float LootrunManager::AverageCrowdSize() {
-    const LootrunManager* m = instance();
-    float sum = 0.0f;
-    int count = 0;
-    if (m != nullptr) {
-        for (const auto& leader : m->leaders) {
-            if (const CrowdLeader* l = leader.Get()) {
-                sum += static_cast<float>(l->crowdCount());
-                ++count;
-            }
+float LootrunManager::AverageCrowdSize(Context& c) {
+    return LeaderAverage(c, [](const CrowdLeader& l) { return static_cast<float>(l.crowdCount()); });
+}
+
+float LootrunManager::AverageSpeed(Context& c) {
+    return LeaderAverage(c, [](const CrowdLeader& l) { return l.moveSpeed; });
+}
+
+float LootrunManager::GuyZoneWeight(Context& c, float trueCount) {
+    return economy::GuyZoneWeight(AverageCrowdSize(c), trueCount);
+}
+
+float LootrunManager::SpeedZoneWeight(Context& c, float speed) {
+    return economy::SpeedZoneWeight(AverageSpeed(c), speed);
+}
+
+CarryObject* LootrunManager::GetRandomObject(Context& c) {
+    return Answer(c, static_cast<CarryObject*>(nullptr), [&c](const LootrunManager& m) -> CarryObject* {
+        if (m.allObjects.empty()) {
+            return nullptr;
         }
-    }
-    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+        const int index = c.random().Range(0, static_cast<int>(m.allObjects.size()));
+        return m.allObjects[static_cast<size_t>(index)].Get();
+    });
 }
 
-float LootrunManager::AverageSpeed() {
-    const LootrunManager* m = instance();
-    float sum = 0.0f;
-    int count = 0;
-    if (m != nullptr) {
-        for (const auto& leader : m->leaders) {
-            if (const CrowdLeader* l = leader.Get()) {
-                sum += l->moveSpeed;
-                ++count;
-            }
-        }
-    }
-    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
-}
-
-float LootrunManager::GuyZoneWeight(float trueCount) {
-    return economy::GuyZoneWeight(AverageCrowdSize(), trueCount);
-}
-
-float LootrunManager::SpeedZoneWeight(float speed) {
-    return economy::SpeedZoneWeight(AverageSpeed(), speed);
-}
-
-CarryObject* LootrunManager::GetRandomObject() {
-    const LootrunManager* m = instance();
-    if (m == nullptr || m->allObjects.empty()) {
-        return nullptr;
-    }
-    const int count = static_cast<int>(m->allObjects.size());
-    const int index = Context::Current().random().Range(0, count);
-    return m->allObjects[static_cast<size_t>(index)].Get();
-}
-
-float LootrunManager::CarrierPercent(float carriers) {
-    const LootrunManagerStatics& s = Shared();
+float LootrunManager::CarrierPercent(Context& c, float carriers) {
+    const LootrunManagerStatics& s = Shared(c);
     return InverseLerp(s.leastCarriersNeeded, s.mostCarriersNeeded, carriers);
 }
 
-float LootrunManager::BurstSize(float carriers) {
-    const LootrunManager* m = instance();
-    if (m == nullptr) {
-        return 0.0f;
-    }
-    return economy::BurstSize(m->minBurstSize, m->maxBurstSize, CarrierPercent(carriers));
+float LootrunManager::BurstSize(Context& c, float carriers) {
+    return Answer(c, 0.0f, [&c, carriers](const LootrunManager& m) {
+        return economy::BurstSize(m.minBurstSize, m.maxBurstSize, CarrierPercent(c, carriers));
+    });
 }
 
-float LootrunManager::ValuePercent(float value) {
-    const LootrunManagerStatics& s = Shared();
+float LootrunManager::ValuePercent(Context& c, float value) {
+    const LootrunManagerStatics& s = Shared(c);
     return InverseLerp(s.smallestValue, s.greatestValue, value);
 }
 
-void LootrunManager::RegisterObject(CarryObject* obj, bool add) {
-    LootrunManager* m = instance();
+void LootrunManager::RegisterObject(Context& c, CarryObject* obj, bool add) {
+    LootrunManager* m = instance(c);
     if (m == nullptr || obj == nullptr) {
         return;
     }
@@ -188,7 +179,7 @@ void LootrunManager::RegisterObject(CarryObject* obj, bool add) {
     }
     list.emplace_back(obj);
     obj->listedWithManager_ = true;
-    LootrunManagerStatics& s = Shared();
+    LootrunManagerStatics& s = Shared(c);
     const auto carriers = static_cast<float>(obj->carriersRequired);
     if (s.mostCarriersNeeded < carriers) {
         s.mostCarriersNeeded = carriers;
@@ -204,17 +195,17 @@ void LootrunManager::RegisterObject(CarryObject* obj, bool add) {
     }
 }
 
-void LootrunManager::AddCashValue(float cashAmount, int id) {
-    LootrunManagerStatics& s = Shared();
+void LootrunManager::AddCashValue(Context& c, float cashAmount, int id) {
+    LootrunManagerStatics& s = Shared(c);
     if (!s.levelInProgress) {
         return;  // nothing counts before the first touch or after the end
     }
-    LootrunManager* m = instance();
+    LootrunManager* m = instance(c);
     const bool known = m != nullptr && id >= 0 && static_cast<size_t>(id) < m->playerDataList.size();
     if (id != 0 && !known) {
         return;  // no such player: neither its cash nor the tallies change
     }
-    MatchTrace& trace = MatchTrace::Of(Context::Current());
+    MatchTrace& trace = MatchTrace::Of(c);
     trace.Event("cash", {{"player", id}, {"amount", cashAmount}});
     (cashAmount >= 0.0f ? trace.Tally(id).credited : trace.Tally(id).spent) += std::abs(cashAmount);
     if (id == 0) {
@@ -229,33 +220,31 @@ void LootrunManager::AddCashValue(float cashAmount, int id) {
     s.changeCashAmount.Invoke();
 }
 
-float LootrunManager::GetPlayerCash(int id) {
-    const LootrunManager* m = instance();
-    if (m == nullptr || id < 0 || static_cast<size_t>(id) >= m->playerDataList.size()) {
-        return 0.0f;
-    }
-    return m->playerDataList[static_cast<size_t>(id)].cashCount;
+float LootrunManager::GetPlayerCash(Context& c, int id) {
+    return Answer(c, 0.0f, [id](const LootrunManager& m) {
+        return id >= 0 && static_cast<size_t>(id) < m.playerDataList.size()
+                   ? m.playerDataList[static_cast<size_t>(id)].cashCount
+                   : 0.0f;
+    });
 }
 
-Transform* LootrunManager::ClosestPit(const Vec3& originPos) {
-    const LootrunManager* m = instance();
-    if (m == nullptr) {
-        return nullptr;
-    }
-    Transform* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (const auto& anchor : m->pitAnchors) {
-        Transform* t = anchor.Get();
-        if (t == nullptr) {
-            continue;
+Transform* LootrunManager::ClosestPit(Context& c, const Vec3& originPos) {
+    return Answer(c, static_cast<Transform*>(nullptr), [&originPos](const LootrunManager& m) {
+        Transform* best = nullptr;
+        float bestDistance = std::numeric_limits<float>::infinity();
+        for (const auto& anchor : m.pitAnchors) {
+            Transform* t = anchor.Get();
+            if (t == nullptr) {
+                continue;
+            }
+            const float d = HorizontalDistance(t->position(), originPos);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = t;
+            }
         }
-        const float d = HorizontalDistance(t->position(), originPos);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = t;
-        }
-    }
-    return best;
+        return best;
+    });
 }
 
 }  // namespace lr

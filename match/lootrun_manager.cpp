@@ -9,12 +9,12 @@
 
 namespace lr {
 
-LootrunManagerStatics& LootrunManager::Shared() {
-    return Context::Current().Statics<LootrunManagerStatics>();
+LootrunManagerStatics& LootrunManager::Shared(Context& c) {
+    return c.Statics<LootrunManagerStatics>();
 }
 
-LootrunManager* LootrunManager::instance() {
-    return Shared().instance.Get();
+LootrunManager* LootrunManager::instance(Context& c) {
+    return Shared(c).instance.Get();
 }
 
 std::string LootrunManager::ValidationError() const {
@@ -58,7 +58,7 @@ void LootrunManager::VisitFields(FieldVisitor& v) {
 }
 
 void LootrunManager::Awake() {
-    LootrunManagerStatics& s = Shared();
+    LootrunManagerStatics& s = Shared(context());
     if (s.instance && s.instance.Get() != this) {
         context().scene().Destroy(&gameObject());
         return;
@@ -76,6 +76,7 @@ void LootrunManager::InitPlayers() {
     }
 
     std::vector<GameObject*> markers;
+    Random& random = context().random();
     if (GridPlacer* grid = startPositions.Get()) {
         for (const auto& placed : grid->gridObjects) {
             if (GameObject* obj = placed.Get()) {
@@ -97,7 +98,7 @@ void LootrunManager::InitPlayers() {
     for (int32_t id = 0; id < playerCount; ++id) {
         CrowdLeader* leader = nullptr;
         if (id == 0) {
-            leader = player();
+            leader = player(context());
         } else if (GameObject* obj = context().scene().Instantiate(aiTemplate)) {
             leader = obj->GetComponent<CrowdLeader>();
         }
@@ -109,27 +110,27 @@ void LootrunManager::InitPlayers() {
             break;
         }
         Transform& t = leader->transform();
-        const Vec3 start = positionBag.Next();
+        const Vec3 start = positionBag.Next(random);
         t.SetPosition({start.x, t.position().y, start.z});
-        const PlayerColor colors = colorBag.Next();
+        const PlayerColor colors = colorBag.Next(random);
         leader->InitPlayer(id, colors);
 
         std::string name = "YOU";
         if (id != 0) {
             leaders.emplace_back(leader);
-            name = nameList.GetName(nameBag.Next());
+            name = nameList.GetName(nameBag.Next(random));
         }
         playerDataList.push_back(PlayerData{id, colors, std::move(name), 0.0f});
     }
 }
 
 void LootrunManager::OnGameStart() {
-    Shared().levelInProgress = true;
+    Shared(context()).levelInProgress = true;
     Analytics::Of(context()).LevelStarted();
 }
 
 void LootrunManager::OnGameEnd() {
-    LootrunManagerStatics& s = Shared();
+    LootrunManagerStatics& s = Shared(context());
     // Bank what is still pending before reporting, so the report's score is the player's final
     // cash. This last banking fires no event.
     if (s.playerCashToAdd != 0.0f) {
@@ -141,12 +142,12 @@ void LootrunManager::OnGameEnd() {
         s.cashOutTimer = 0.0f;
         s.playerCashToAdd = 0.0f;
     }
-    Analytics::Of(context()).LevelFinished(true, playerCashCount());
+    Analytics::Of(context()).LevelFinished(true, playerCashCount(context()));
     s.levelInProgress = false;
 }
 
 void LootrunManager::Update() {
-    LootrunManagerStatics& s = Shared();
+    LootrunManagerStatics& s = Shared(context());
     const float dt = context().time().deltaTime;
 
     if (s.playerCashToAdd != 0.0f) {
@@ -175,17 +176,14 @@ void LootrunManager::Update() {
     }
 }
 
-GameObject* LootrunManager::SpawnEntity() {
-    LootrunManager* m = instance();
-    if (m == nullptr) {
-        return nullptr;
-    }
-    return m->context().scene().Instantiate(m->entityTemplate);
+GameObject* LootrunManager::SpawnEntity(Context& c) {
+    LootrunManager* m = instance(c);
+    return m != nullptr ? c.scene().Instantiate(m->entityTemplate) : nullptr;
 }
 
-std::vector<PlayerData> LootrunManager::GetOrderedList() {
+std::vector<PlayerData> LootrunManager::GetOrderedList(Context& c) {
     std::vector<PlayerData> result;
-    LootrunManager* m = instance();
+    const LootrunManager* m = instance(c);
     if (m == nullptr) {
         return result;
     }
@@ -204,34 +202,34 @@ std::vector<PlayerData> LootrunManager::GetOrderedList() {
     return result;
 }
 
-float LootrunManager::timeRemaining() {
-    const LootrunManager* m = instance();
+float LootrunManager::timeRemaining(Context& c) {
+    const LootrunManager* m = instance(c);
     return m != nullptr ? m->levelTime - m->timer : 0.0f;
 }
 
-float LootrunManager::timePercent() {
-    const LootrunManager* m = instance();
+float LootrunManager::timePercent(Context& c) {
+    const LootrunManager* m = instance(c);
     if (m == nullptr || m->levelTime == 0.0f) {
         return 0.0f;
     }
     return m->timer / m->levelTime;
 }
 
-CrowdLeader* LootrunManager::player() {
-    const LootrunManager* m = instance();
+CrowdLeader* LootrunManager::player(Context& c) {
+    const LootrunManager* m = instance(c);
     if (m == nullptr || m->leaders.empty()) {
         return nullptr;
     }
     return m->leaders[0].Get();
 }
 
-int LootrunManager::playerCrowdCount() {
-    const CrowdLeader* p = player();
+int LootrunManager::playerCrowdCount(Context& c) {
+    const CrowdLeader* p = player(c);
     return p != nullptr ? p->crowdCount() : 0;
 }
 
-float LootrunManager::playerCashCount() {
-    return GetPlayerCash(0);
+float LootrunManager::playerCashCount(Context& c) {
+    return GetPlayerCash(c, 0);
 }
 
 }  // namespace lr

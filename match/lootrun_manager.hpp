@@ -1,8 +1,9 @@
 #pragma once
 // The one component that owns a level: the roster, the level clock, the human player's pending
 // cash, the level events, the standings, the economy's numbers and the registry of free carry
-// objects. Everything other components need is static, so nobody holds the manager; the static
-// state lives in LootrunManagerStatics and survives scene reloads.
+// objects. Everything other components need is a static operation on the context they run in, so
+// nobody holds the manager; the class-wide state lives in the context's LootrunManagerStatics and
+// survives scene reloads.
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,7 @@
 namespace lr {
 
 class CarryObject;
+class Context;
 class CrowdLeader;
 class GameObject;
 class GridPlacer;
@@ -61,61 +63,64 @@ public:
     // Builds the roster: positions, colour sets, names, and each leader's initialisation.
     void InitPlayers();
 
-    // ---- Static state (references into LootrunManagerStatics) ----
-    static LootrunManagerStatics& Shared();
+    // ---- Static state (references into the context's LootrunManagerStatics) ----
+    // Every static operation takes the context it works in: the one of the component that asks,
+    // or one a tool or test passes in.
+    static LootrunManagerStatics& Shared(Context& c);
     // The live manager, or nullptr (one destroyed with an earlier scene counts as none).
-    static LootrunManager* instance();
-    static bool& levelInProgress() { return Shared().levelInProgress; }
-    static GameEvent& gameStart() { return Shared().gameStart; }
-    static GameEvent& gameEnd() { return Shared().gameEnd; }
-    static float& cashOutTimer() { return Shared().cashOutTimer; }
-    static float& playerCashToAdd() { return Shared().playerCashToAdd; }
-    static GameEvent& playerGetsCash() { return Shared().playerGetsCash; }
-    static GameEvent& playerBanksCash() { return Shared().playerBanksCash; }
-    static GameEvent& playerGetsGuy() { return Shared().playerGetsGuy; }
-    static GameEvent& changeCashAmount() { return Shared().changeCashAmount; }
-    static float& mostCarriersNeeded() { return Shared().mostCarriersNeeded; }
-    static float& leastCarriersNeeded() { return Shared().leastCarriersNeeded; }
-    static float& smallestValue() { return Shared().smallestValue; }
-    static float& greatestValue() { return Shared().greatestValue; }
+    static LootrunManager* instance(Context& c);
+    static bool& levelInProgress(Context& c) { return Shared(c).levelInProgress; }
+    static GameEvent& gameStart(Context& c) { return Shared(c).gameStart; }
+    static GameEvent& gameEnd(Context& c) { return Shared(c).gameEnd; }
+    static float& cashOutTimer(Context& c) { return Shared(c).cashOutTimer; }
+    static float& playerCashToAdd(Context& c) { return Shared(c).playerCashToAdd; }
+    static GameEvent& playerGetsCash(Context& c) { return Shared(c).playerGetsCash; }
+    static GameEvent& playerBanksCash(Context& c) { return Shared(c).playerBanksCash; }
+    static GameEvent& playerGetsGuy(Context& c) { return Shared(c).playerGetsGuy; }
+    static GameEvent& changeCashAmount(Context& c) { return Shared(c).changeCashAmount; }
+    static float& mostCarriersNeeded(Context& c) { return Shared(c).mostCarriersNeeded; }
+    static float& leastCarriersNeeded(Context& c) { return Shared(c).leastCarriersNeeded; }
+    static float& smallestValue(Context& c) { return Shared(c).smallestValue; }
+    static float& greatestValue(Context& c) { return Shared(c).greatestValue; }
 
     // ---- Roster, clock and standings ----
     // A fresh crowd member from entityTemplate, in no crowd yet; nullptr without a manager.
-    static GameObject* SpawnEntity();
+    static GameObject* SpawnEntity(Context& c);
     // The roster ordered by banked cash, richest first; ties keep roster order.
-    static std::vector<PlayerData> GetOrderedList();
-    static float timeRemaining();
-    static float timePercent();  // timer / levelTime, not clamped; 0 without a manager
-    static CrowdLeader* player();
-    static int playerCrowdCount();
-    static float playerCashCount();
+    static std::vector<PlayerData> GetOrderedList(Context& c);
+    static float timeRemaining(Context& c);
+    static float timePercent(Context& c);  // timer / levelTime, not clamped; 0 without a manager
+    static CrowdLeader* player(Context& c);
+    static int playerCrowdCount(Context& c);
+    static float playerCashCount(Context& c);
 
     // ---- Economy ----
-    static float CarryHeight();
-    static float ThrowHeight();
-    static float LiftTime();
-    static float ShrinkTime();
-    static LayerBits ThrownObjectLayer();
-    static Vec2 MoveToHoleSpeed();
-    static float SpeedPerUnit();
-    static float AssignTime(float distance);
-    static float GuyPrice();
-    static int GuyPayoutAmount();
-    static float SpeedPrice(int points);
-    static Color UpgradeColor(Upgrade type);
+    static float CarryHeight(Context& c);
+    static float ThrowHeight(Context& c);
+    static float LiftTime(Context& c);
+    static float ShrinkTime(Context& c);
+    static LayerBits ThrownObjectLayer(Context& c);
+    static Vec2 MoveToHoleSpeed(Context& c);
+    static float SpeedPerUnit(Context& c);
+    static float AssignTime(Context& c, float distance);
+    // Dome prices and sizes draw from the context's random source, one draw per call.
+    static float GuyPrice(Context& c);
+    static int GuyPayoutAmount(Context& c);
+    static float SpeedPrice(Context& c, int points);
+    static Color UpgradeColor(Context& c, Upgrade type);
     static float ObjectValueWeight(float value);
-    static float GuyZoneWeight(float trueCount);
-    static float SpeedZoneWeight(float speed);
-    static float AverageCrowdSize();
-    static float AverageSpeed();
-    static CarryObject* GetRandomObject();
-    static float BurstSize(float carriers);
-    static float CarrierPercent(float carriers);
-    static float ValuePercent(float value);
-    static void RegisterObject(CarryObject* obj, bool add);
-    static void AddCashValue(float cashAmount, int id);
-    static float GetPlayerCash(int id);
-    static Transform* ClosestPit(const Vec3& originPos);
+    static float GuyZoneWeight(Context& c, float trueCount);
+    static float SpeedZoneWeight(Context& c, float speed);
+    static float AverageCrowdSize(Context& c);
+    static float AverageSpeed(Context& c);
+    static CarryObject* GetRandomObject(Context& c);
+    static float BurstSize(Context& c, float carriers);
+    static float CarrierPercent(Context& c, float carriers);
+    static float ValuePercent(Context& c, float value);
+    static void RegisterObject(Context& c, CarryObject* obj, bool add);
+    static void AddCashValue(Context& c, float cashAmount, int id);
+    static float GetPlayerCash(Context& c, int id);
+    static Transform* ClosestPit(Context& c, const Vec3& originPos);
 
     // ---- Authored and run-time fields, in declaration order ----
     float levelTime = 60.0f;

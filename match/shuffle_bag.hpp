@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/context.hpp"
+#include "platform/core/random.hpp"
 
 namespace lr {
 
@@ -34,8 +34,8 @@ public:
     int32_t Count() const { return static_cast<int32_t>(data.size()); }
     bool IsReadOnly() const { return false; }
 
-    // One draw from the game's shared random source.
-    T Next() {
+    // One draw, from the random source the caller plays with (the game's own, in a match).
+    T Next(Random& random) {
         // Clear leaves the cursor where it was; a cursor past the end draws as an empty bag would.
         if (cursor >= Count()) {
             cursor = Count() - 1;
@@ -45,7 +45,7 @@ public:
             cursor = Count() - 1;
             return data.empty() ? T{} : data[0];
         }
-        const double r = Context::Current().random().Value01();
+        const double r = random.Value01();
         auto i = static_cast<int32_t>(std::floor(r * static_cast<double>(cursor + 1)));
         if (i > cursor) {
             i = cursor;  // r < 1, so only a rounding slip could get here

@@ -9,8 +9,8 @@ namespace lr {
 
 namespace {
 
-ObjectPoolStatics& Statics() {
-    return Context::Current().Statics<ObjectPoolStatics>();
+ObjectPoolStatics& Statics(Context& context) {
+    return context.Statics<ObjectPoolStatics>();
 }
 
 std::string HolderName(const TemplateRef& tmpl) {
@@ -73,7 +73,7 @@ void ObjectPool::VisitFields(FieldVisitor& v) {
 }
 
 void ObjectPool::Awake() {
-    ObjectPoolStatics& statics = context().Statics<ObjectPoolStatics>();
+    ObjectPoolStatics& statics = Statics(context());
     if (!statics.instance) {
         statics.instance = this;
     }
@@ -93,32 +93,32 @@ void ObjectPool::Awake() {
     }
 }
 
-ObjectPool* ObjectPool::instance() {
-    return Statics().instance.Get();
+ObjectPool* ObjectPool::instance(Context& context) {
+    return Statics(context).instance.Get();
 }
 
-GameObject* ObjectPool::GetNormalObject(NormalObject kind) {
-    ObjectPool* pool = instance();
+GameObject* ObjectPool::GetNormalObject(Context& context, NormalObject kind) {
+    ObjectPool* pool = instance(context);
     if (pool == nullptr) {
         return nullptr;
     }
     const KindSlot slot =
-        Slot(Statics().normalQueues, pool->normalObjects, pool->normalHolders, static_cast<int>(kind));
-    return Take(slot, pool->context().scene());
+        Slot(Statics(context).normalQueues, pool->normalObjects, pool->normalHolders, static_cast<int>(kind));
+    return Take(slot, context.scene());
 }
 
-void ObjectPool::DisableNormalObject(NormalObject kind, GameObject* obj) {
-    Give(Statics().normalQueues, static_cast<int>(kind), obj);
+void ObjectPool::DisableNormalObject(Context& context, NormalObject kind, GameObject* obj) {
+    Give(Statics(context).normalQueues, static_cast<int>(kind), obj);
 }
 
-GameObject* ObjectPool::GetParticleObject(ParticleObject kind) {
-    ObjectPool* pool = instance();
+GameObject* ObjectPool::GetParticleObject(Context& context, ParticleObject kind) {
+    ObjectPool* pool = instance(context);
     if (pool == nullptr) {
         return nullptr;
     }
-    const KindSlot slot =
-        Slot(Statics().particleQueues, pool->particleObjects, pool->particleHolders, static_cast<int>(kind));
-    GameObject* obj = Take(slot, pool->context().scene());
+    const KindSlot slot = Slot(Statics(context).particleQueues, pool->particleObjects, pool->particleHolders,
+                               static_cast<int>(kind));
+    GameObject* obj = Take(slot, context.scene());
     if (obj == nullptr) {
         return nullptr;
     }
@@ -132,18 +132,18 @@ GameObject* ObjectPool::GetParticleObject(ParticleObject kind) {
     return obj;
 }
 
-void ObjectPool::DisableParticleObject(ParticleObject kind, GameObject* obj) {
-    Give(Statics().particleQueues, static_cast<int>(kind), obj);
+void ObjectPool::DisableParticleObject(Context& context, ParticleObject kind, GameObject* obj) {
+    Give(Statics(context).particleQueues, static_cast<int>(kind), obj);
 }
 
-size_t ObjectPool::QueuedCount(NormalObject kind) {
-    const auto& queues = Statics().normalQueues;
+size_t ObjectPool::QueuedCount(Context& context, NormalObject kind) {
+    const auto& queues = Statics(context).normalQueues;
     const auto i = static_cast<size_t>(kind);
     return i < queues.size() ? queues[i].size() : 0;
 }
 
-size_t ObjectPool::QueuedCount(ParticleObject kind) {
-    const auto& queues = Statics().particleQueues;
+size_t ObjectPool::QueuedCount(Context& context, ParticleObject kind) {
+    const auto& queues = Statics(context).particleQueues;
     const auto i = static_cast<size_t>(kind);
     return i < queues.size() ? queues[i].size() : 0;
 }

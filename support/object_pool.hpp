@@ -4,8 +4,8 @@
 // first-in first-out queue of inactive instances. The queues are class-wide and outlive a scene
 // load, so each new pool empties them before anything asks it for objects.
 //
-// All operations are class-wide and go to the live pool. Without one (or for a kind that has no
-// template) a request returns nullptr; an object handed back is only queued, never checked
+// All operations are class-wide and go to the live pool of the context they are given. Without one (or for a
+// kind that has no template) a request returns nullptr; an object handed back is only queued, never checked
 // against its kind. Queued objects destroyed meanwhile (with a parent, say) are never handed out.
 #include <vector>
 
@@ -25,19 +25,19 @@ public:
     void Awake() override;
 
     // An active instance of kind; the caller positions, re-parents and uses it.
-    static GameObject* GetNormalObject(NormalObject kind);
+    static GameObject* GetNormalObject(Context& context, NormalObject kind);
     // Deactivates obj and queues it under kind; it keeps its parent.
-    static void DisableNormalObject(NormalObject kind, GameObject* obj);
+    static void DisableNormalObject(Context& context, NormalObject kind, GameObject* obj);
     // An active instance whose particle effect has just been started from its beginning.
-    static GameObject* GetParticleObject(ParticleObject kind);
+    static GameObject* GetParticleObject(Context& context, ParticleObject kind);
     // Deactivates obj and queues it under kind (PoolableParticle calls this).
-    static void DisableParticleObject(ParticleObject kind, GameObject* obj);
+    static void DisableParticleObject(Context& context, ParticleObject kind, GameObject* obj);
 
     // The live pool, or nullptr.
-    static ObjectPool* instance();
+    static ObjectPool* instance(Context& context);
     // Inactive instances waiting in a kind's queue.
-    static size_t QueuedCount(NormalObject kind);
-    static size_t QueuedCount(ParticleObject kind);
+    static size_t QueuedCount(Context& context, NormalObject kind);
+    static size_t QueuedCount(Context& context, ParticleObject kind);
 
     std::vector<TemplateRef> normalObjects;    // entry i: template of normal kind i
     std::vector<TemplateRef> particleObjects;  // entry i: template of particle kind i

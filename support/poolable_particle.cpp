@@ -14,7 +14,7 @@ void PoolableParticle::Update() {
     life += context().time().deltaTime;
     if (life > lifeSpan) {
         life = 0.0f;
-        ObjectPool::DisableParticleObject(myObj, &gameObject());
+        ObjectPool::DisableParticleObject(context(), myObj, &gameObject());
     }
 }
 

@@ -19,8 +19,8 @@ struct SoundManagerStatics {
     Ref<SoundManager> instance;
 };
 
-SoundManagerStatics& Statics() {
-    return Context::Current().Statics<SoundManagerStatics>();
+SoundManagerStatics& Statics(Context& context) {
+    return context.Statics<SoundManagerStatics>();
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void SoundManager::VisitFields(FieldVisitor& v) {
 }
 
 void SoundManager::Awake() {
-    SoundManagerStatics& statics = context().Statics<SoundManagerStatics>();
+    SoundManagerStatics& statics = Statics(context());
     if (statics.instance) {
         // A second manager in the scene: the first one keeps playing, this one goes.
         context().scene().Destroy(&gameObject());
@@ -46,8 +46,8 @@ void SoundManager::Awake() {
     }
 }
 
-SoundManager* SoundManager::instance() {
-    return Statics().instance.Get();
+SoundManager* SoundManager::instance(Context& context) {
+    return Statics(context).instance.Get();
 }
 
 const SoundData* SoundManager::FindRecord(SoundEffect effect) const {
@@ -61,21 +61,20 @@ const SoundData* SoundManager::FindRecord(SoundEffect effect) const {
     return soundData.empty() ? nullptr : &soundData.front();
 }
 
-SoundData SoundManager::GetSoundData(SoundEffect effect) {
-    const SoundManager* manager = instance();
+SoundData SoundManager::GetSoundData(Context& context, SoundEffect effect) {
+    const SoundManager* manager = instance(context);
     if (manager == nullptr) {
-        Context::Current().log().Error(kMissingClip);
+        context.log().Error(kMissingClip);
         return NoRecord();
     }
     const SoundData* d = manager->FindRecord(effect);
     return d != nullptr ? *d : NoRecord();
 }
 
-void SoundManager::PlaySound(SoundEffect effect, bool modVol, float volValue, bool modPitch,
-                             float pitchValue) {
-    SoundManager* manager = instance();
+void SoundManager::PlaySound(Context& context, SoundEffect effect, const SoundOptions& options) {
+    SoundManager* manager = instance(context);
     if (manager == nullptr) {
-        Context::Current().log().Error(kMissingClip);
+        context.log().Error(kMissingClip);
         return;
     }
     const SoundData* d = manager->FindRecord(effect);
@@ -92,8 +91,8 @@ void SoundManager::PlaySound(SoundEffect effect, bool modVol, float volValue, bo
         }
         return;
     }
-    source->volume = modVol ? d->ShapedVolume(volValue) : d->defaultVolume;
-    source->pitch = modPitch ? d->ShapedPitch(pitchValue) : 1.0f;
+    source->volume = options.modVol ? d->ShapedVolume(options.volValue) : d->defaultVolume;
+    source->pitch = options.modPitch ? d->ShapedPitch(options.pitchValue) : 1.0f;
     source->PlayOneShot(d->clip);
 }
 

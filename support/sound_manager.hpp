@@ -14,6 +14,18 @@
 
 namespace lr {
 
+// How one play shapes its record's sound. Without shaping it plays at the record's default volume
+// and pitch 1; with it, the value goes through the record's curve.
+struct SoundOptions {
+    bool modVol = false;
+    float volValue = 1.0f;
+    bool modPitch = false;
+    float pitchValue = 1.0f;
+
+    // Louder and higher together, by one value in [0, 1].
+    static constexpr SoundOptions Shaped(float value) { return {true, value, true, value}; }
+};
+
 class SoundManager final : public Component {
     LR_COMPONENT(SoundManager)
 public:
@@ -23,14 +35,13 @@ public:
     bool WantsSteps() const override { return false; }
     void Awake() override;
 
-    // Plays effect once, overlapping earlier plays. modVol / modPitch: shape the volume / pitch
-    // by volValue / pitchValue; otherwise the record's default volume and pitch 1.
-    static void PlaySound(SoundEffect effect, bool modVol, float volValue, bool modPitch, float pitchValue);
+    // Plays effect once, overlapping earlier plays, with the live manager of that context.
+    static void PlaySound(Context& context, SoundEffect effect, const SoundOptions& options = {});
     // A copy of the effect's record (the first record when it has none; a default record, with
     // sourceIdx -1, when there is no manager or no record at all).
-    static SoundData GetSoundData(SoundEffect effect);
+    static SoundData GetSoundData(Context& context, SoundEffect effect);
     // The live manager, or nullptr.
-    static SoundManager* instance();
+    static SoundManager* instance(Context& context);
 
     std::vector<SoundData> soundData;
     std::vector<Ref<AudioSource>> sources;

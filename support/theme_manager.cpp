@@ -32,12 +32,12 @@ void ThemeManager::Start() {
     RenderSettings::Of(context()).skyMaterial = currentTheme.skybox_mat;
 }
 
-ThemeManager* ThemeManager::instance() {
-    return Statics(Context::Current()).instance.Get();
+ThemeManager* ThemeManager::instance(Context& context) {
+    return Statics(context).instance.Get();
 }
 
-Theme* ThemeManager::theme() {
-    ThemeManager* manager = instance();
+Theme* ThemeManager::theme(Context& context) {
+    ThemeManager* manager = instance(context);
     return manager != nullptr ? &manager->currentTheme : nullptr;
 }
 

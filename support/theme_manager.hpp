@@ -14,9 +14,9 @@ public:
     void Start() override;
 
     // The live manager, or nullptr (one destroyed with an earlier scene counts as absent).
-    static ThemeManager* instance();
+    static ThemeManager* instance(Context& context);
     // currentTheme of the live manager, or nullptr when there is none.
-    static Theme* theme();
+    static Theme* theme(Context& context);
 
     Theme currentTheme;
 };

@@ -18,19 +18,19 @@ TweenDescr& setTweenId(TweenDescr& tween, TweenID& handle) {
     const int32_t id = tween.uniqueId();
     // Storing the tween the handle already holds must not cancel that very tween.
     if (handle.unwrapValue() != id) {
-        Context::Current().tweens().Cancel(handle.unwrapValue());
+        tween.engine().Cancel(handle.unwrapValue());
     }
     handle.ID = id;
     return tween;
 }
 
 TweenDescr& UpdateRatio(TweenDescr& tween, float ratio) {
-    Context::Current().tweens().UpdateRatio(tween, ratio);
+    tween.engine().UpdateRatio(tween, ratio);
     return tween;
 }
 
-TweenDescr& UseStopMotion(TweenDescr& tween) {
-    TweenManualTime::LazyInit();
+TweenDescr& UseStopMotion(Context& context, TweenDescr& tween) {
+    TweenManualTime::LazyInit(context);
     tween.useManualTime = true;
     tween.useNormalTime = false;
     return tween;

@@ -9,6 +9,8 @@
 
 namespace lr {
 
+class Context;
+
 // Runs the callback once, delay seconds from now, unless the component's object is gone by then.
 TweenDescr& After(const Component& component, float delay, std::function<void()> callback);
 // The same for a one-object-argument callback; the argument it receives is empty.
@@ -21,7 +23,7 @@ TweenDescr& setTweenId(TweenDescr& tween, TweenID& handle);
 // Sets the elapsed time to duration x ratio and runs one ordinary step at once.
 TweenDescr& UpdateRatio(TweenDescr& tween, float ratio);
 
-// The tween advances only by the stop-motion driver's coarse steps.
-TweenDescr& UseStopMotion(TweenDescr& tween);
+// The tween advances only by the stop-motion driver's coarse steps (made in that context on first use).
+TweenDescr& UseStopMotion(Context& context, TweenDescr& tween);
 
 }  // namespace lr

@@ -5,16 +5,16 @@
 
 namespace lr {
 
-TweenManualTimeStatics& TweenManualTime::Statics() {
-    return Context::Current().Statics<TweenManualTimeStatics>();
+TweenManualTimeStatics& TweenManualTime::Statics(Context& context) {
+    return context.Statics<TweenManualTimeStatics>();
 }
 
-void TweenManualTime::LazyInit() {
-    TweenManualTimeStatics& statics = Statics();
+void TweenManualTime::LazyInit(Context& context) {
+    TweenManualTimeStatics& statics = Statics(context);
     if (statics.instance) {
         return;
     }
-    Scene& scene = Context::Current().scene();
+    Scene& scene = context.scene();
     GameObject* obj = scene.CreateObject(std::string("~") + kTypeName);
     TweenManualTime* driver = obj->AddComponent<TweenManualTime>();
     // Claimed here as well, so a second call while a scene load defers creation steps finds it.
@@ -24,7 +24,7 @@ void TweenManualTime::LazyInit() {
 }
 
 bool TweenManualTime::alreadyHaveInstance() const {
-    const TweenManualTime* current = Statics().instance.Get();
+    const TweenManualTime* current = Statics(context()).instance.Get();
     return current != nullptr && current != this;
 }
 
@@ -33,7 +33,7 @@ void TweenManualTime::Awake() {
         context().scene().Destroy(this);
         return;
     }
-    Statics().instance = this;
+    Statics(context()).instance = this;
 }
 
 void TweenManualTime::Start() {
@@ -42,17 +42,18 @@ void TweenManualTime::Start() {
 
 void TweenManualTime::OnDestroy() {
     // A driver that goes away must not leave stop-motion tweens running on a stale step.
-    if (Statics().instance.Get() == this) {
+    if (Statics(context()).instance.Get() == this) {
         context().tweens().manualTimeStep = 0.0f;
     }
 }
 
 Routine TweenManualTime::UpdateTime() {
     TweenEngine& engine = context().tweens();
+    TweenManualTimeStatics& statics = Statics(context());
     for (;;) {
         engine.manualTimeStep = 0.0f;
-        co_await WaitForRealSeconds{Statics().deltaTime};
-        engine.manualTimeStep = Statics().deltaTime;
+        co_await WaitForRealSeconds{statics.deltaTime};
+        engine.manualTimeStep = statics.deltaTime;
         // From the next frame on: exactly one engine update has applied the step.
         co_await WaitUntil{[&engine] { return engine.HasFinishedThisFrame(); }};
     }

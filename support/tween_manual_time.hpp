@@ -19,9 +19,9 @@ struct TweenManualTimeStatics {
 class TweenManualTime final : public Component {
     LR_COMPONENT(TweenManualTime)
 public:
-    static TweenManualTimeStatics& Statics();
-    // Creates the driver unless one exists.
-    static void LazyInit();
+    static TweenManualTimeStatics& Statics(Context& context);
+    // Creates the driver in that context unless one exists.
+    static void LazyInit(Context& context);
 
     bool alreadyHaveInstance() const;
 

@@ -80,7 +80,7 @@ void EndingSequence::Awake() {
 }
 
 void EndingSequence::InitEndingSequence() {
-    const std::vector<PlayerData> standings = LootrunManager::GetOrderedList();
+    const std::vector<PlayerData> standings = LootrunManager::GetOrderedList(context());
     // Rows beyond the roster (a level with fewer start positions than authored players) keep
     // hidden and take no part in the slide; a roster longer than the rows shows the rows there are.
     const size_t others = standings.empty() ? 0 : standings.size() - 1;

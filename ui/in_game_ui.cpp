@@ -62,20 +62,20 @@ std::string InGameUI::ValidationError() const {
 }
 
 void InGameUI::Start() {
-    SetCashText(LootrunManager::playerCashCount());
+    SetCashText(LootrunManager::playerCashCount(context()));
     if (UiText* timer = timerText.Get()) {
         TimeString(timer->text);
     }
-    SetGuyText(LootrunManager::playerCrowdCount());
+    SetGuyText(LootrunManager::playerCrowdCount(context()));
 
-    LootrunManager::playerGetsCash().Subscribe(*this, [this] { AddCash(); });
-    LootrunManager::playerGetsGuy().Subscribe(*this, [this] { UpdateGuyCount(); });
-    LootrunManager::playerBanksCash().Subscribe(*this, [this] { ShowMessage(); });
-    LootrunManager::changeCashAmount().Subscribe(*this, [this] { UpdateScoreboard(); });
-    LootrunManager::gameEnd().Subscribe(*this, [this] { OnGameEnd(); });
+    LootrunManager::playerGetsCash(context()).Subscribe(*this, [this] { AddCash(); });
+    LootrunManager::playerGetsGuy(context()).Subscribe(*this, [this] { UpdateGuyCount(); });
+    LootrunManager::playerBanksCash(context()).Subscribe(*this, [this] { ShowMessage(); });
+    LootrunManager::changeCashAmount(context()).Subscribe(*this, [this] { UpdateScoreboard(); });
+    LootrunManager::gameEnd(context()).Subscribe(*this, [this] { OnGameEnd(); });
 
     if (UiImage* icon = guyIcon.Get()) {
-        if (const CrowdLeader* leader = LootrunManager::player()) {
+        if (const CrowdLeader* leader = LootrunManager::player(context())) {
             icon->color = leader->playerColor.availableUnitColor;
         }
     }
@@ -87,7 +87,7 @@ void InGameUI::Start() {
 }
 
 void InGameUI::Update() {
-    if (LootrunManager::levelInProgress()) {
+    if (LootrunManager::levelInProgress(context())) {
         if (UiText* timer = timerText.Get()) {
             TimeString(timer->text);
         }
@@ -95,7 +95,7 @@ void InGameUI::Update() {
 }
 
 void InGameUI::TimeString(std::string& out) const {
-    WriteTimeString(LootrunManager::timeRemaining(), out);
+    WriteTimeString(LootrunManager::timeRemaining(context()), out);
 }
 
 float InGameUI::PulseScale(float t) const {
@@ -117,9 +117,9 @@ void InGameUI::SetGuyText(int count) {
 }
 
 void InGameUI::AddCash() {
-    const float pending = LootrunManager::playerCashToAdd();
+    const float pending = LootrunManager::playerCashToAdd(context());
     // A collection during a count-up shows the counter's target at once.
-    if (cashTween.isTweening()) {
+    if (cashTween.isTweening(context().tweens())) {
         SetCashText(toCash);
         addedCashActive = true;
     }
@@ -127,7 +127,7 @@ void InGameUI::AddCash() {
     if (label != nullptr) {
         label->transform().SetLocalPosition(addCashOriginalPosition);
     }
-    cashTween.Cancel();
+    cashTween.Cancel(context().tweens());
     if (label != nullptr) {
         const size_t colorIdx = pending > 0.0f ? kGainColor : kLossColor;
         if (colorIdx < addCashColors.size()) {
@@ -140,7 +140,7 @@ void InGameUI::AddCash() {
     if (pending > previousValue) {
         // Larger pending sums sound louder and higher.
         const float v = Clamp01(pending / 1000.0f);
-        SoundManager::PlaySound(SoundEffect::ItemGet, true, v, true, v);
+        SoundManager::PlaySound(context(), SoundEffect::ItemGet, SoundOptions::Shaped(v));
     }
     previousValue = pending;
 
@@ -170,7 +170,7 @@ void InGameUI::AddUpdate(float t) {
 }
 
 void InGameUI::ShowMessage() {
-    const float score = LootrunManager::playerCashToAdd();
+    const float score = LootrunManager::playerCashToAdd(context());
     SpecialMessage* message = specialMessage.Get();
     if (message != nullptr && score >= message->scoreRange.x) {
         // The message counts the cash in itself once it has lingered.
@@ -183,9 +183,9 @@ void InGameUI::ShowMessage() {
 void InGameUI::UpdateCashCount() {
     addedCashActive = false;
     previousValue = 0.0f;
-    cashTween.Cancel();
+    cashTween.Cancel(context().tweens());
     fromCash = toCash;
-    toCash = LootrunManager::playerCashCount();
+    toCash = LootrunManager::playerCashCount(context());
 
     auto& tween = context().tweens().Value(0.0f, 1.0f, pulseTime);
     tween.setOnUpdate([self = Ref<InGameUI>(this)](float t) {
@@ -216,16 +216,16 @@ void InGameUI::CashUpdate(float t) {
 }
 
 void InGameUI::CashComplete() {
-    SetCashText(LootrunManager::playerCashCount());
+    SetCashText(LootrunManager::playerCashCount(context()));
     if (UiText* counter = cashCount.Get()) {
         counter->transform().SetLocalScale(Uniform(1.0f));
     }
 }
 
 void InGameUI::UpdateGuyCount() {
-    guyTween.Cancel();
+    guyTween.Cancel(context().tweens());
     fromGuys = toGuys;
-    toGuys = static_cast<float>(LootrunManager::playerCrowdCount());
+    toGuys = static_cast<float>(LootrunManager::playerCrowdCount(context()));
 
     auto& tween = context().tweens().Value(0.0f, 1.0f, pulseTime);
     tween.setOnUpdate([self = Ref<InGameUI>(this)](float t) {
@@ -249,14 +249,14 @@ void InGameUI::GuyUpdate(float t) {
 }
 
 void InGameUI::GuyComplete() {
-    SetGuyText(LootrunManager::playerCrowdCount());
+    SetGuyText(LootrunManager::playerCrowdCount(context()));
     if (UiText* counter = guyCount.Get()) {
         counter->transform().SetLocalScale(Uniform(1.0f));
     }
 }
 
 void InGameUI::UpdateScoreboard() {
-    const std::vector<PlayerData> standings = LootrunManager::GetOrderedList();
+    const std::vector<PlayerData> standings = LootrunManager::GetOrderedList(context());
     for (size_t i = 0; i < scoreBoard.size(); ++i) {
         ScoreboardElement* row = scoreBoard[i].Get();
         if (row == nullptr) {

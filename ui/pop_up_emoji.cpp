@@ -24,12 +24,12 @@ void PopUpEmoji::ScaleTo(float s) {
 }
 
 void PopUpEmoji::HideEmoji() {
-    emojiTween.Cancel();
+    emojiTween.Cancel(context().tweens());
     ScaleTo(0.0f);
 }
 
 void PopUpEmoji::PopInEmoji() {
-    emojiTween.Cancel();
+    emojiTween.Cancel(context().tweens());
     // Callbacks check that the emoji still lives: value tweens outlive a scene reload.
     auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
     tween.setOnUpdate([self = Ref<PopUpEmoji>(this)](float t) {
@@ -41,7 +41,7 @@ void PopUpEmoji::PopInEmoji() {
 }
 
 void PopUpEmoji::PopOutEmoji() {
-    emojiTween.Cancel();
+    emojiTween.Cancel(context().tweens());
     auto& tween = context().tweens().Value(0.0f, 1.0f, popOutTime);
     tween.setOnUpdate([self = Ref<PopUpEmoji>(this)](float t) {
         if (auto* me = self.Get()) {

@@ -129,7 +129,7 @@ void SpecialMessage::PopInMessage(float score) {
 
     rewardLevel = RewardLevel(score);
     maxEmojiCount = rewardLevel < 1 ? 1 : std::min(rewardLevel, static_cast<int32_t>(emojis.size()));
-    SoundManager::PlaySound(SoundEffect::CashOut, false, 1.0f, false, 1.0f);
+    SoundManager::PlaySound(context(), SoundEffect::CashOut);
     if (UiText* text = display.Get()) {
         const auto level = static_cast<size_t>(rewardLevel);
         text->text = level < messages.size() ? messages[level] : std::string();
@@ -137,7 +137,7 @@ void SpecialMessage::PopInMessage(float score) {
     }
     flashing = rewardLevel >= static_cast<int32_t>(messages.size()) - 1;
 
-    messageTween.Cancel();
+    messageTween.Cancel(context().tweens());
     // Callbacks check that the message still lives: value tweens outlive a scene reload.
     auto& tween = context().tweens().Value(0.0f, 1.0f, appearTime);
     tween.setOnUpdate([self = Ref<SpecialMessage>(this)](float t) {
@@ -246,7 +246,7 @@ void SpecialMessage::SpawnEmoji() {
     if (!playedSound) {
         SoundEffect cheer{};
         if (CheerFor(rewardLevel, cheer)) {
-            SoundManager::PlaySound(cheer, false, 1.0f, false, 1.0f);
+            SoundManager::PlaySound(context(), cheer);
         }
         playedSound = true;
     }

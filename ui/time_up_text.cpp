@@ -18,7 +18,7 @@ void TimeUpText::VisitFields(FieldVisitor& v) {
 }
 
 void TimeUpText::Start() {
-    LootrunManager::gameEnd().Subscribe(*this, [this] { PopIn(); });
+    LootrunManager::gameEnd(context()).Subscribe(*this, [this] { PopIn(); });
     transform().SetLocalScale({0.0f, 0.0f, 0.0f});
 }
 
@@ -28,7 +28,7 @@ void TimeUpText::Pose(const Vec3& from, const Vec3& to, float c, float scale) {
 }
 
 void TimeUpText::PopIn() {
-    SoundManager::PlaySound(SoundEffect::TimeUp, false, 1.0f, false, 1.0f);
+    SoundManager::PlaySound(context(), SoundEffect::TimeUp);
     // Callbacks check that the banner still lives: value tweens outlive a scene reload.
     auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
     tween.setOnUpdate([self = Ref<TimeUpText>(this)](float t) {

@@ -12,7 +12,7 @@ void Tutorial::VisitFields(FieldVisitor& v) {
 }
 
 void Tutorial::Start() {
-    if (const CrowdLeader* leader = LootrunManager::player()) {
+    if (const CrowdLeader* leader = LootrunManager::player(context())) {
         if (UiImage* icon = leaderIcon.Get()) {
             icon->color = leader->playerColor.playerColor;
         }
@@ -22,7 +22,7 @@ void Tutorial::Start() {
             }
         }
     }
-    LootrunManager::gameStart().Subscribe(*this, [this] { OnGameStart(); });
+    LootrunManager::gameStart(context()).Subscribe(*this, [this] { OnGameStart(); });
     for (const Ref<GameObject>& obj : nonJoystickIG) {
         if (GameObject* o = obj.Get()) {
             o->SetActive(false);

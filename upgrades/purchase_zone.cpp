@@ -63,13 +63,13 @@ float PurchaseZone::RingRadius(const UiImage& ring) const {
 
 void PurchaseZone::Start() {
     if (UiImage* ring = timerFill.Get()) {
-        Color c = LootrunManager::UpgradeColor(upgradeType);
+        Color c = LootrunManager::UpgradeColor(context(), upgradeType);
         c.a = 0.5f;
         ring->color = c;
         // The ring lies on the ground and marks how far the zone reaches.
         RenderWorld::Of(context()).Tag(ring->gameObject(), RenderTag::GroundRing, RingRadius(*ring));
     }
-    if (GameObject* label = ObjectPool::GetNormalObject(NormalObject::DomeUI)) {
+    if (GameObject* label = ObjectPool::GetNormalObject(context(), NormalObject::DomeUI)) {
         MainCanvas* canvas = nullptr;
         context().scene().ForEachObject([&canvas](GameObject& obj) {
             if (canvas == nullptr) {
@@ -86,7 +86,7 @@ void PurchaseZone::Start() {
 
 float PurchaseZone::MyPrice() const {
     if (upgradeType == Upgrade::Speed) {
-        return LootrunManager::SpeedPrice(payOutAmount);
+        return LootrunManager::SpeedPrice(context(), payOutAmount);
     }
     return pricePerGuy * static_cast<float>(payOutAmount);
 }
@@ -96,7 +96,7 @@ bool PurchaseZone::CanUse(CrowdLeader*& unlocker) const {
     const float price = MyPrice();
     for (const Ref<CrowdLeader>& ref : inRange) {
         CrowdLeader* leader = ref.Get();
-        if (leader != nullptr && LootrunManager::GetPlayerCash(leader->playerID) >= price) {
+        if (leader != nullptr && LootrunManager::GetPlayerCash(context(), leader->playerID) >= price) {
             unlocker = leader;
             return true;
         }
@@ -132,8 +132,8 @@ void PurchaseZone::UpdatePurchaseZone() {
     if (UiImage* ring = timerFill.Get()) {
         ring->SetFillAmount(1.0f);
     }
-    pricePerGuy = LootrunManager::GuyPrice();
-    payOutAmount = LootrunManager::GuyPayoutAmount();
+    pricePerGuy = LootrunManager::GuyPrice(context());
+    payOutAmount = LootrunManager::GuyPayoutAmount(context());
     if (DomeUI* label = domeUi.Get()) {
         label->UpdateDomeUI(this);
     }
@@ -153,7 +153,7 @@ void PurchaseZone::SpawnWaitingMembers() {
     Random& random = context().random();
     const Vec3 centre = transform().position();
     for (int32_t i = 0; i < payOutAmount; ++i) {
-        GameObject* spawned = LootrunManager::SpawnEntity();
+        GameObject* spawned = LootrunManager::SpawnEntity(context());
         CrowdEntity* member = spawned != nullptr ? spawned->GetComponent<CrowdEntity>() : nullptr;
         const Vec2 u = random.InsideUnitCircle();
         const float r = random.Value();
@@ -166,7 +166,7 @@ void PurchaseZone::SpawnWaitingMembers() {
         member->MoveTo({centre.x + dir.x * d, own.y, centre.z + dir.z * d});
         member->payWall = true;
         availableGuys.emplace_back(member);
-        if (GameObject* buff = ObjectPool::GetParticleObject(ParticleObject::BuffEffect_yellow)) {
+        if (GameObject* buff = ObjectPool::GetParticleObject(context(), ParticleObject::BuffEffect_yellow)) {
             buff->transform().SetPosition(member->transform().position());
         }
     }
@@ -185,14 +185,14 @@ void PurchaseZone::UnlockDome(CrowdLeader& buyer) {
         d->SetActive(false);
     }
     const float price = MyPrice();
-    LootrunManager::AddCashValue(-price, buyer.playerID);
+    LootrunManager::AddCashValue(context(), -price, buyer.playerID);
     for (const Ref<CrowdEntity>& member : availableGuys) {
         if (CrowdEntity* m = member.Get()) {
             m->ClaimGuy(&buyer);
         }
     }
     if (buyer.playerID == 0) {
-        SoundManager::PlaySound(SoundEffect::BubbleBreak, false, 1.0f, false, 1.0f);
+        SoundManager::PlaySound(context(), SoundEffect::BubbleBreak);
     }
     if (DomeUI* label = domeUi.Get()) {
         label->PopOut();

@@ -92,7 +92,8 @@ std::string PageHtml(const ReportPage& page) {
         "th, td { border: 1px solid #ccc; padding: 0.25em 0.6em; text-align: right; }\n"
         "th:first-child, td:first-child { text-align: left; }\n"
         "figure { display: inline-block; margin: 0.5em; }\n"
-        "figcaption { font-size: 0.9em; color: #444; }\n</style>\n</head>\n<body>\n";
+        "figcaption { font-size: 0.9em; color: #444; }\n"
+        "td.command { text-align: left; }\n</style>\n</head>\n<body>\n";
     html += "<h1>Lootrun balance report</h1>\n<p>" + HtmlEscape(page.heading) + "</p>\n";
     for (const std::string& note : page.notes) {
         html += "<p><strong>" + HtmlEscape(note) + "</strong></p>\n";
@@ -104,6 +105,27 @@ std::string PageHtml(const ReportPage& page) {
             "<figure><img src=\"{0}.png\" alt=\"{1}\" width=\"720\"><figcaption>{1}</figcaption>"
             "</figure>\n",
             plot.name, HtmlEscape(plot.caption));
+    }
+    if (!page.matches.empty()) {
+        html += "<h2>Every match</h2>\n<p>Each row's command opens that very match in lootrun watch.</p>\n";
+    }
+    for (const Table& t : page.matches) {
+        html += fmt::format("<details><summary>{} ({} matches)</summary>\n<table>\n<tr>", HtmlEscape(t.title),
+                            t.rows.size());
+        for (const std::string& c : t.columns) {
+            html += "<th>" + HtmlEscape(c) + "</th>";
+        }
+        html += "</tr>\n";
+        for (const auto& row : t.rows) {
+            html += "<tr>";
+            for (size_t i = 0; i < row.size(); ++i) {
+                const bool command = i + 1 == row.size();
+                html += command ? "<td class=\"command\"><code>" + HtmlEscape(row[i]) + "</code></td>"
+                                : "<td>" + HtmlEscape(row[i]) + "</td>";
+            }
+            html += "</tr>\n";
+        }
+        html += "</table>\n</details>\n";
     }
     html += "<p>Every figure is defined in docs/BALANCE.md; all of them are in figures.json.</p>\n";
     html += "</body>\n</html>\n";

@@ -18,6 +18,9 @@ struct ReportPage {
     std::string heading;  // what was run: matches, seeds, who played the human, the changes
     std::vector<Table> tables;
     std::vector<std::string> notes;  // lines shown under the heading (an interrupted run says so)
+    // Every match played, one table per version of the level; each row's last cell is the command
+    // that watches that match.
+    std::vector<Table> matches;
 };
 
 // Creates `dir` if needed and writes the report into it. False with a message on a fault.

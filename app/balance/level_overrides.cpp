@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/game_session.hpp"
+#include "app/scene_contract.hpp"
 #include "app/level_authoring.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/scene.hpp"
@@ -157,6 +158,7 @@ bool OpenLevels(const std::string& levelDir, const std::vector<FieldOverride>& o
         }
         source->SetSceneText(1, std::move(text));
     }
+    source->sceneContract = ScenePositionFault;  // a level that cannot be played is refused
     if (!source->CheckScenes(error)) {
         return false;
     }

@@ -75,11 +75,11 @@ void LeadTracker::Track(const std::vector<double>& cash, const std::vector<bool>
 }
 
 void MatchRecorder::Observe(Context& context) {
-    const LootrunManager* manager = LootrunManager::instance();
+    const LootrunManager* manager = LootrunManager::instance(context);
     if (manager == nullptr || ended_) {
         return;
     }
-    const bool running = LootrunManager::levelInProgress();
+    const bool running = LootrunManager::levelInProgress(context);
     if (!begun_) {
         if (!running) {
             return;
@@ -92,7 +92,7 @@ void MatchRecorder::Observe(Context& context) {
 }
 
 void MatchRecorder::Begin(Context& context, float now) {
-    const LootrunManager& manager = *LootrunManager::instance();
+    const LootrunManager& manager = *LootrunManager::instance(context);
     begun_ = true;
     levelTime_ = manager.levelTime;
     propsTotal_ = FreeProps(manager);
@@ -111,7 +111,7 @@ void MatchRecorder::Begin(Context& context, float now) {
 }
 
 void MatchRecorder::Sample(Context& context, float now) {
-    const LootrunManager& manager = *LootrunManager::instance();
+    const LootrunManager& manager = *LootrunManager::instance(context);
     const int free = FreeProps(manager);
     if (free < propsFree_) {
         lastClaim_ = now;

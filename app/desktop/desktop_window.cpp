@@ -5,6 +5,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -155,6 +156,14 @@ void DesktopWindow::BeginUiFrame() {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    // The backend reads the mouse in window points; widgets live in drawable pixels too.
+    int points = 0;
+    int pointsHigh = 0;
+    SDL_GetWindowSize(window_, &points, &pointsHigh);
+    if (points > 0 && pointsHigh > 0 && io.MousePos.x > -FLT_MAX / 2.0f) {
+        io.MousePos = ImVec2(io.MousePos.x * static_cast<float>(w) / static_cast<float>(points),
+                             io.MousePos.y * static_cast<float>(h) / static_cast<float>(pointsHigh));
+    }
     ImGui::NewFrame();
 }
 

@@ -63,9 +63,9 @@ void PlayLoop::HandleEvent(const SDL_Event& e, const Viewport& view, const ViewM
 }
 
 void PlayLoop::StepGame(const Viewport& view) {
-    const app::InputFrame in =
-        bot_ ? bot_->Next(session_)
-             : hands_.NextFrame(session_.frame() + 1, KeyAxes(pad_), app::HumanJoystickRadius());
+    const app::InputFrame in = bot_ ? bot_->Next(session_)
+                                    : hands_.NextFrame(session_.frame() + 1, KeyAxes(pad_),
+                                                       app::HumanJoystickRadius(session_.context()));
     if (recorder_ != nullptr) {
         recorder_->Write(in);
     }
@@ -73,7 +73,7 @@ void PlayLoop::StepGame(const Viewport& view) {
     const Vec2 pointer{at.x, static_cast<float>(view.h) - at.y};
     session_.Step(in, hands_.pointerDown() ? &pointer : nullptr);
     if (audio_ != nullptr) {
-        const std::vector<std::string> clips = sounds_.TakeNew();
+        const std::vector<std::string> clips = sounds_.TakeNew(session_.context());
         if (!clips.empty()) {
             audio_->Prepare(clips);
         }
@@ -114,7 +114,7 @@ bool PlayLoop::Tick() {
     window_.BeginUiFrame();
     view_.Draw(context, view, w, h);
     if (!bot_ && hands_.pointerDown()) {
-        if (const FloatingJoystick* joystick = app::HumanJoystick()) {
+        if (const FloatingJoystick* joystick = app::HumanJoystick(session_.context())) {
             DrawJoystick(*joystick, view);
         }
     }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/commands.hpp"
 #include "app/desktop/desktop_window.hpp"
@@ -22,6 +24,7 @@ struct WatchCommandOptions {
     std::string levelDir;
     uint64_t seed = kDefaultSeed;
     std::string human = "autopilot";
+    std::vector<std::string> sets;
     uint64_t frames = 0;
     std::string screenshot;
     double at = -1.0;
@@ -42,6 +45,7 @@ int RunWatch(const WatchCommandOptions& o) {
     wo.session.levelDir = o.levelDir;
     wo.session.seed = o.seed;
     wo.human = o.human;
+    wo.sets = o.sets;
     MatchPlayback playback;
     std::string error;
     if (!playback.Prepare(wo, error)) {
@@ -55,12 +59,14 @@ int RunWatch(const WatchCommandOptions& o) {
         return 2;
     }
     bool quit = false;
+    bool stopped = false;
     if (!playback.Read(error, [&](double done) {
-            return desktop::ShowProgressFrame(window, "Reading the match", done, quit);
+            stopped = !desktop::ShowProgressFrame(window, "Reading the match", done, quit);
+            return !stopped;
         })) {
         view.Shutdown();
-        if (quit) {
-            return 0;  // closed while reading: nothing went wrong
+        if (stopped) {
+            return 0;  // the viewer closed the window or pressed Esc: nothing went wrong
         }
         std::fprintf(stderr, "lootrun watch: %s\n", error.c_str());
         return 1;
@@ -116,6 +122,12 @@ void RegisterWatchCommand(CLI::App& app) {
         ->capture_default_str();
     watch->add_option("--level-dir", o->levelDir,
                       "Folder with build.json and the scene files (default: shipped)");
+    watch
+        ->add_option("--set", o->sets,
+                     "Change an authored value of the game scene for this watch only, as lootrun balance "
+                     "--set does: [OBJECT:]COMPONENT.FIELD=VALUE (repeatable)")
+        ->take_all()
+        ->allow_extra_args(false);
     watch->add_option("--at", o->at, "Start at this many seconds on the level clock")
         ->check(CLI::NonNegativeNumber);
     watch->add_option("--follow", o->follow, "Follow this player's leader (0 is the human)")

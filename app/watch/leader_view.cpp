@@ -29,9 +29,9 @@ void ReadComputerPlan(Context& context, const AILeader& ai, LeaderView& view) {
     }
 }
 
-void ReadHumanPlan(const HumanDriver* driver, LeaderView& view) {
+void ReadHumanPlan(Context& context, const HumanDriver* driver, LeaderView& view) {
     Vec3 goal;
-    if (driver == nullptr || !driver->Plan(goal, view.path)) {
+    if (driver == nullptr || !driver->Plan(context, goal, view.path)) {
         return;
     }
     view.hasTarget = true;
@@ -42,7 +42,7 @@ void ReadHumanPlan(const HumanDriver* driver, LeaderView& view) {
 }  // namespace
 
 void ReadLeaderViews(Context& context, const HumanDriver* driver, std::vector<LeaderView>& views) {
-    const LootrunManager* manager = LootrunManager::instance();
+    const LootrunManager* manager = LootrunManager::instance(context);
     if (manager == nullptr) {
         views.clear();
         return;
@@ -76,7 +76,7 @@ void ReadLeaderViews(Context& context, const HumanDriver* driver, std::vector<Le
         if (ai != nullptr) {
             ReadComputerPlan(context, *ai, v);
         } else {
-            ReadHumanPlan(driver, v);
+            ReadHumanPlan(context, driver, v);
         }
     }
     views.resize(n);

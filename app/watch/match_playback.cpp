@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/balance/level_overrides.hpp"
 #include "app/human_driver.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/ui/ui_button.hpp"
@@ -55,18 +56,8 @@ std::unique_ptr<MatchPlayback::Run> MatchPlayback::StartRun(std::string& error) 
     // One run at a time: the game reaches its context as the most recent live one.
     live_.reset();
     auto run = std::make_unique<Run>();
-    if (levels_ != nullptr) {
-        if (!run->session.Boot(options_.session, levels_, error)) {
-            return nullptr;
-        }
-    } else {
-        // The first run reads the level files; every later one plays those same texts.
-        SessionOptions first = options_.session;
-        first.holdLevelTexts = true;
-        if (!run->session.Boot(first, error)) {
-            return nullptr;
-        }
-        levels_ = run->session.levels();
+    if (!run->session.Boot(options_.session, levels_, error)) {
+        return nullptr;
     }
     run->driver = prototype_->Restarted();
     run->reporter = std::make_unique<MatchReporter>(run->session.context());
@@ -93,6 +84,16 @@ bool MatchPlayback::Prepare(const WatchOptions& options, std::string& error) {
     live_.reset();
     prototype_ = MakeHumanDriver(options.human, options.session.seed, error);
     if (!prototype_) {
+        return false;
+    }
+    std::vector<FieldOverride> overrides(options.sets.size());
+    for (size_t i = 0; i < options.sets.size(); ++i) {
+        if (!ParseFieldOverride("--set", options.sets[i], overrides[i], error)) {
+            return false;
+        }
+    }
+    // Every run plays these texts, whatever happens to the files while the match is watched.
+    if (!OpenLevels(options.session.levelDir, overrides, levels_, error)) {
         return false;
     }
     live_ = StartRun(error);  // the run the match is read with
@@ -128,11 +129,11 @@ bool MatchPlayback::Scan(std::string& error, const PlaybackProgress& progress) {
             return false;
         }
         const uint64_t frame = run.session.frame();
-        timeline_.NoteLead(frame, CurrentLead());
+        timeline_.NoteLead(frame, CurrentLead(context));
         if (run.level.started && timeline_.levelStart() == 0) {
             timeline_.SetLevelStart(run.level.startFrame);
             std::vector<TimelinePlayer> players;
-            if (const LootrunManager* manager = LootrunManager::instance()) {
+            if (const LootrunManager* manager = LootrunManager::instance(context)) {
                 for (const PlayerData& p : manager->playerDataList) {
                     players.push_back({p.id, p.name, p.colors.availableUnitColor});
                 }
@@ -151,7 +152,7 @@ bool MatchPlayback::Scan(std::string& error, const PlaybackProgress& progress) {
             }
         }
         if (progress && frame % kProgressEvery == 0) {
-            const LootrunManager* manager = LootrunManager::instance();
+            const LootrunManager* manager = LootrunManager::instance(context);
             const double done = manager != nullptr && manager->levelTime > 0.0f && run.level.started
                                     ? std::min(1.0, static_cast<double>(manager->timer / manager->levelTime))
                                     : 0.0;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_session.hpp"
 #include "app/match_report.hpp"
@@ -27,6 +28,9 @@ class HumanDriver;
 struct WatchOptions {
     SessionOptions session;
     std::string human = "autopilot";  // autopilot, idle or replay:FILE, as for sim
+    // Authored values changed for this watch only, as lootrun balance --set changes them
+    // ([OBJECT:]COMPONENT.FIELD=VALUE), so a match a balance run played can be watched.
+    std::vector<std::string> sets;
 };
 
 // Told how far a long piece of work has come, in [0, 1]; returning false stops it where it is.
@@ -46,7 +50,8 @@ public:
     // frame of a fresh run, paused or not as set. False with one line saying what is wrong (or that
     // the reading was stopped). The same as Prepare, then Read.
     bool Open(const WatchOptions& options, std::string& error, const PlaybackProgress& progress = {});
-    // The quick part: the driver (a recording is read) and the level files (read and checked).
+    // The quick part: the driver (a recording is read) and the level files (read once, changed by the
+    // sets, checked).
     bool Prepare(const WatchOptions& options, std::string& error);
     // The long part: plays the match through once for its timeline, then starts the live run.
     bool Read(std::string& error, const PlaybackProgress& progress = {});
@@ -81,7 +86,7 @@ public:
     // One frame forward, whatever the pause; false at the end.
     bool StepFrame();
     // Stands at `frame` (clamped to the match): plays on to a later frame, plays again from the start
-    // for an earlier one (on the level texts read at opening). Long runs report progress; when that
+    // for an earlier one (on the level texts read when prepared). Long runs report progress; when that
     // says stop, the playback stays at the frame it had reached. False with the reason when a fresh
     // run could not start (the playback then stands nowhere and only Open helps).
     bool JumpTo(uint64_t frame, std::string& error, const PlaybackProgress& progress = {});

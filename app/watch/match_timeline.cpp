@@ -128,8 +128,8 @@ std::string MatchTimeline::Describe(const TimelineEvent& e) const {
     return when;
 }
 
-Lead CurrentLead() {
-    const LootrunManager* manager = LootrunManager::instance();
+Lead CurrentLead(Context& context) {
+    const LootrunManager* manager = LootrunManager::instance(context);
     Lead lead;
     if (manager == nullptr) {
         return lead;

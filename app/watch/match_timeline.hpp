@@ -81,6 +81,6 @@ private:
 };
 
 // The standings' first player now: the richest, among equals the one listed first.
-Lead CurrentLead();
+Lead CurrentLead(Context& context);
 
 }  // namespace lr::app

@@ -3,11 +3,17 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace lr {
 
 namespace {
-Context* g_current = nullptr;
+// Live contexts in creation order; the last is current. A list rather than a link to the previous
+// one, so a context destroyed out of order never leaves the current pointer on a dead context.
+std::vector<Context*>& LiveContexts() {
+    static std::vector<Context*> live;
+    return live;
+}
 }  // namespace
 
 size_t Context::NextTypeSlot() {
@@ -15,8 +21,8 @@ size_t Context::NextTypeSlot() {
     return next++;
 }
 
-Context::Context() : previous_(g_current), scene_(*this) {
-    g_current = this;
+Context::Context() : scene_(*this) {
+    LiveContexts().push_back(this);
 }
 
 Context::~Context() {
@@ -27,21 +33,21 @@ Context::~Context() {
     while (!statics_.empty()) {
         statics_.pop_back();
     }
-    if (g_current == this) {
-        g_current = previous_;
-    }
+    std::erase(LiveContexts(), this);
 }
 
 Context& Context::Current() {
-    if (g_current == nullptr) {
+    Context* current = CurrentOrNull();
+    if (current == nullptr) {
         std::fputs("lootrun: no application context\n", stderr);
         std::abort();
     }
-    return *g_current;
+    return *current;
 }
 
 Context* Context::CurrentOrNull() {
-    return g_current;
+    const std::vector<Context*>& live = LiveContexts();
+    return live.empty() ? nullptr : live.back();
 }
 
 void Context::AddPhaseHook(FramePhase phase, std::function<void()> hook) {

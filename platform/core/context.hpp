@@ -39,7 +39,9 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    // The context of the running application (the most recently created live one).
+    // The context of the running application: the most recently created one still alive. Engine
+    // services that are asked without a context use it; game code always has one at hand (its
+    // component's, or one passed in). Contexts may be destroyed in any order.
     static Context& Current();
     static Context* CurrentOrNull();
 
@@ -121,7 +123,6 @@ private:
     void RunPhase(FramePhase phase);
     void RunRoutines();
 
-    Context* previous_ = nullptr;
     Log log_;
     Random random_;
     Time time_;

@@ -17,13 +17,13 @@ bool SetAuthoredField(Context& context, Component& component, std::string_view f
     LevelJson value;
     // Text that is not JSON is taken as a bare string; JSON is checked before it is parsed, so a
     // deeply nested value is refused rather than built.
-    JsonSyntaxFault fault;
-    if (CheckJsonSyntax(jsonValue, kMaxLevelJsonDepth, fault)) {
+    JsonSyntaxFault syntax;
+    if (CheckJsonSyntax(jsonValue, kMaxLevelJsonDepth, syntax)) {
         if (!ParseJsonText(jsonValue, "VALUE", kMaxLevelJsonDepth, value, error)) {
             error = fmt::format("{}.{}: {}", component.TypeName(), field, error);
             return false;
         }
-    } else if (fault.tooDeep) {
+    } else if (syntax.tooDeep) {
         error = fmt::format("{}.{}: the value nests deeper than {} levels", component.TypeName(), field,
                             kMaxLevelJsonDepth);
         return false;

@@ -60,6 +60,7 @@ TweenDescr& TweenEngine::Place(TweenKind kind) {
         overflow_.counter = counter;
         overflow_.slot = kMaxSlots - 1;
         overflow_.kind = kind;
+        overflow_.engine_ = this;
         ++overflowCount_;
         return overflow_;
     }
@@ -71,6 +72,7 @@ TweenDescr& TweenEngine::Place(TweenKind kind) {
     d.counter = counter % kMaxCounter + 1;
     d.slot = slot;
     d.kind = kind;
+    d.engine_ = this;
     d.running_ = true;
     active_.push_back(slot);
     return d;

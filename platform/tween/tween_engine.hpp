@@ -38,6 +38,8 @@ public:
     }
 
     int uniqueId() const { return static_cast<int>(slot | (counter << 16)); }
+    // The engine that runs this tween, so a handle that keeps its id can ask that very engine.
+    TweenEngine& engine() const { return *engine_; }
 
     TweenKind kind = TweenKind::Value;
     float from = 0.0f;
@@ -56,6 +58,7 @@ private:
     friend class TweenEngine;
     void Reset();
 
+    TweenEngine* engine_ = nullptr;
     Ref<GameObject> target_;
     Vec3 vecFrom_{};
     Vec3 vecTo_{};
@@ -70,6 +73,9 @@ private:
 class TweenEngine {
 public:
     TweenEngine();
+    // Descriptors point back at their engine.
+    TweenEngine(const TweenEngine&) = delete;
+    TweenEngine& operator=(const TweenEngine&) = delete;
 
     TweenDescr& Value(float from, float to, float duration);
     TweenDescr& Scale(GameObject& obj, const Vec3& to, float duration);

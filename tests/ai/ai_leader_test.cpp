@@ -44,7 +44,7 @@ TEST_F(AILeaderTest, WaitsUntilTheLevelStartsAndStopsAtItsEnd) {
     level.RunSeconds(1.0f);
     EXPECT_GT(HorizontalDistance(ai->transform().position(), {0, 0, 0}), 0.1f);
 
-    LootrunManager::gameEnd().Invoke();
+    LootrunManager::gameEnd(level.context).Invoke();
     EXPECT_FALSE(ai->search);
     EXPECT_FALSE(ai->canMove);
     EXPECT_FALSE(agent()->enabled);

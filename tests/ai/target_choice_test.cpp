@@ -55,7 +55,7 @@ protected:
         ai->ignorePit = true;      // the pit test is tested on its own
         // Only the seen candidates decide: nothing left for the random fallback.
         for (CarryObject* p : {near, mirror, far}) {
-            LootrunManager::RegisterObject(p, false);
+            LootrunManager::RegisterObject(level.context, p, false);
         }
     }
     void Unseen(CarryObject* p) { p->beingCarried = true; }
@@ -86,9 +86,9 @@ TEST_F(TargetChoiceTest, PropCandidateRules) {
     Build(3);
     Unseen(mirror);
     Unseen(far);
-    CrowdEntity* stranger = LootrunManager::SpawnEntity()->GetComponent<CrowdEntity>();
+    CrowdEntity* stranger = LootrunManager::SpawnEntity(level.context)->GetComponent<CrowdEntity>();
     stranger->leader = other;
-    CrowdEntity* mine = LootrunManager::SpawnEntity()->GetComponent<CrowdEntity>();
+    CrowdEntity* mine = LootrunManager::SpawnEntity(level.context)->GetComponent<CrowdEntity>();
     mine->leader = ai;
 
     struct Case {
@@ -107,7 +107,7 @@ TEST_F(TargetChoiceTest, PropCandidateRules) {
     };
     for (const Case& c : cases) {
         near->beingCarried = false;
-        near->liftTween.Cancel();
+        near->liftTween.Cancel(level.context.tweens());
         near->carriers.clear();
         near->carriersRequired = 2;
         near->interestedAI = nullptr;
@@ -182,14 +182,14 @@ TEST_F(TargetChoiceTest, PitTestAndFallbacks) {
         Unseen(p);
         p->interestedAI = nullptr;
     }
-    LootrunManager::RegisterObject(far, true);
+    LootrunManager::RegisterObject(level.context, far, true);
     EXPECT_EQ(ai->FindObjectOfInterest(), &far->gameObject());
     EXPECT_FALSE(far->interestedAI);
     // A pit test with no pits falls back the same way.
     level.manager->pitAnchors.clear();
     ai->ignorePit = false;
     EXPECT_EQ(ai->FindObjectOfInterest(), &far->gameObject());
-    LootrunManager::RegisterObject(far, false);
+    LootrunManager::RegisterObject(level.context, far, false);
     EXPECT_EQ(ai->FindObjectOfInterest(), nullptr);
 }
 

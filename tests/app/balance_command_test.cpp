@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/watch/match_playback.hpp"
 #include "run_lootrun.hpp"
 
 extern char** environ;
@@ -190,6 +191,42 @@ TEST_F(BalanceCommand, TheReportPageShowsEveryPlot) {
     }
     const json figures = json::parse(ReadAll(report / "figures.json"));
     EXPECT_EQ(figures["configs"][0]["matches"].size(), 2u);
+}
+
+TEST_F(BalanceCommand, TheReportListsEveryMatchWithTheCommandThatWatchesIt) {
+    const fs::path report = scratch_ / "report";
+    const std::string faster = "AILeader.moveSpeed=9";
+    const RunResult r = Balance({"--matches", "2", "--seed", "11", "--jobs", "2", "--human", "idle", "--set",
+                                 kShortLevel, "--compare", faster, "--report", report.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string page = ReadAll(report / "index.html");
+    const json figures = json::parse(ReadAll(report / "figures.json"));
+    const std::vector<std::vector<std::string>> setsOf = {{kShortLevel}, {kShortLevel, faster}};
+    for (size_t c = 0; c < 2; ++c) {
+        for (const json& match : figures["configs"][c]["matches"]) {
+            const uint64_t seed = match["seed"];
+            std::string command = "lootrun watch --seed " + std::to_string(seed) + " --human idle";
+            for (const std::string& set : setsOf[c]) {
+                command += " --set " + set;
+            }
+            SCOPED_TRACE(command);
+            EXPECT_NE(page.find("<code>" + command + "</code>"), std::string::npos);
+            // The command's match is the listed one: the same winner and the same human's rank.
+            app::WatchOptions options;
+            options.session.seed = seed;
+            options.human = "idle";
+            options.sets = setsOf[c];
+            app::MatchPlayback playback;
+            std::string error;
+            ASSERT_TRUE(playback.Open(options, error)) << error;
+            for (const json& leader : match["leaders"]) {
+                const auto& standings = playback.finalResult().standings;
+                const int rank = leader["rank"];
+                ASSERT_LE(static_cast<size_t>(rank), standings.size());
+                EXPECT_EQ(standings[static_cast<size_t>(rank - 1)].id, leader["id"].get<int>());
+            }
+        }
+    }
 }
 
 TEST_F(BalanceCommand, CtrlCStopsCleanlyWithTheMatchesDone) {

@@ -38,7 +38,7 @@ TEST(LevelFlow, HumanLiftsCarriesThrowsAndBanksAProp) {
     // The first touch starts the level; from then on the joystick walks the leader north.
     Steer(level.context, {0, 1}, true);
     level.context.RunFrame();
-    ASSERT_TRUE(LootrunManager::levelInProgress());
+    ASSERT_TRUE(LootrunManager::levelInProgress(level.context));
     ASSERT_TRUE(level.RunUntil(5.0f, [&] {
         Steer(level.context, {0, 1});
         return !prop->carriers.empty();
@@ -86,11 +86,11 @@ TEST(LevelFlow, HumanLiftsCarriesThrowsAndBanksAProp) {
     // It flies into the cash-out volume under gravity: pending first, banked after the quiet delay.
     ASSERT_TRUE(level.RunUntil(4.0f, [&] { return prop->cashedOut; }));
     EXPECT_LT(HorizontalDistance(prop->transform().position(), pit.anchor->position()), 2.5f);
-    EXPECT_EQ(LootrunManager::playerCashToAdd(), prop->value);
+    EXPECT_EQ(LootrunManager::playerCashToAdd(level.context), prop->value);
     EXPECT_EQ(level.Cash(0), 0.0f);
     ASSERT_TRUE(level.RunUntil(3.0f, [&] { return level.Cash(0) > 0.0f; }));
     EXPECT_EQ(level.Cash(0), prop->value);
-    EXPECT_EQ(LootrunManager::playerCashToAdd(), 0.0f);
+    EXPECT_EQ(LootrunManager::playerCashToAdd(level.context), 0.0f);
 
     // The carriers are back in the crowd and the prop has shrunk away.
     level.RunSeconds(1.5f);
@@ -139,7 +139,7 @@ TEST(LevelFlow, APropCarriedThroughACashOutVolumeStaysCarried) {
     ASSERT_EQ(leader->carriedObjects.size(), 1u);
     EXPECT_EQ(leader->carriedObjects[0].Get(), prop);
     EXPECT_EQ(prop->carriers.size(), 3u);
-    EXPECT_EQ(LootrunManager::playerCashToAdd(), 0.0f);
+    EXPECT_EQ(LootrunManager::playerCashToAdd(level.context), 0.0f);
     EXPECT_EQ(level.Cash(0), 0.0f);
 
     // On into the pit's throw zone: thrown, cashed out once, the carriers back in the crowd.

@@ -35,7 +35,7 @@ protected:
         prop->coll->SetTrigger(true);
         prop->rb->isKinematic = false;
         const Vec3 p = prop->transform().position();
-        prop->rb->MovePosition({p.x, prop->originalY + LootrunManager::CarryHeight(), p.z});
+        prop->rb->MovePosition({p.x, prop->originalY + LootrunManager::CarryHeight(level.context), p.z});
     }
 
     test::TestLevel level;
@@ -91,8 +91,8 @@ TEST_F(PitDeliveryTest, ThrowPhasesSetHeightAndScale) {
     CarryObject* prop = props[0];
     MakeCarried(prop, ai);
     const float y0 = prop->originalY;
-    const float carry = LootrunManager::CarryHeight();
-    const float lift = LootrunManager::ThrowHeight();
+    const float carry = LootrunManager::CarryHeight(level.context);
+    const float lift = LootrunManager::ThrowHeight(level.context);
     struct Case {
         bool squash;
         float t;
@@ -185,7 +185,7 @@ TEST_F(PitDeliveryTest, CashOutCreditsTheOwnerOnceAndShrinksAway) {
     const double start = level.context.time().time;
     ASSERT_TRUE(level.RunUntil(3.0f, [&] { return !prop->gameObject().activeSelf(); }));
     const double took = level.context.time().time - start;
-    const double expected = prop->shrinkDelay + LootrunManager::ShrinkTime();
+    const double expected = prop->shrinkDelay + LootrunManager::ShrinkTime(level.context);
     EXPECT_NEAR(took, expected, 3 * level.context.time().fixedStep);
     EXPECT_EQ(level.Cash(1), prop->value);
 }
@@ -212,7 +212,7 @@ TEST_F(PitDeliveryTest, PropNeverLiftedCreditsNothing) {
     EXPECT_TRUE(prop->gameObject().activeSelf());
     EXPECT_EQ(level.Cash(0), 0.0f);
     EXPECT_EQ(level.Cash(1), 0.0f);
-    EXPECT_EQ(LootrunManager::playerCashToAdd(), 0.0f);
+    EXPECT_EQ(LootrunManager::playerCashToAdd(level.context), 0.0f);
 }
 
 // A real lift: three followers carry a prop; its throw hands them back about 0.7 s later.

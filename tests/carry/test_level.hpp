@@ -349,7 +349,7 @@ public:
     // One frame first, as between a level's creation and the first touch: starting crowds join.
     void StartLevel() {
         context.RunFrame();
-        LootrunManager::gameStart().Invoke();
+        LootrunManager::gameStart(context).Invoke();
     }
 
     // Banked cash of a player, straight from the roster.

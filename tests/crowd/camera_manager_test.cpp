@@ -47,7 +47,7 @@ TEST_F(CameraTest, ASmoothShiftEndsExactlyOnTheTargetAfterTheShiftTime) {
     EXPECT_EQ(cam->followOffset, (Vec3{0, 15, -20}));  // halfway through
     world.Frames(2);
     EXPECT_EQ(cam->followOffset, (Vec3{0, 20, -30}));
-    EXPECT_TRUE(zoom->camShiftTween.isNotTweening());
+    EXPECT_TRUE(zoom->camShiftTween.isNotTweening(world.context.tweens()));
 }
 
 TEST_F(CameraTest, AnInstantRequestStopsARunningShift) {
@@ -55,7 +55,7 @@ TEST_F(CameraTest, AnInstantRequestStopsARunningShift) {
     zoom->UpdateCam(1.0f, false);
     world.Frame(false);
     zoom->UpdateCam(0.0f, true);
-    EXPECT_TRUE(zoom->camShiftTween.isNotTweening());
+    EXPECT_TRUE(zoom->camShiftTween.isNotTweening(world.context.tweens()));
     world.Frames(4);
     EXPECT_EQ(cam->followOffset, (Vec3{0, 10, -10}));
 }

@@ -14,7 +14,7 @@ protected:
     LeaderTest() {
         human = world.AddLeader({0, 0.5f, 0}, 3, true);
         rival = world.AddLeader({20, 0.5f, 0}, 2, false);
-        LootrunManager::gameStart().SubscribeForever([this] { ++starts; });
+        LootrunManager::gameStart(world.context).SubscribeForever([this] { ++starts; });
     }
 
     CrowdTestWorld world;
@@ -118,7 +118,7 @@ TEST_F(LeaderTest, AfterTheEndNothingMovesAndEveryoneIdles) {
     world.manager->levelTime = 0.5f;
     world.Touch();
     world.Frames(40, true, {1.0f, 0.0f});
-    ASSERT_FALSE(LootrunManager::levelInProgress());
+    ASSERT_FALSE(LootrunManager::levelInProgress(world.context));
     const Vec3 leaderAt = human->transform().position();
     std::vector<Vec3> membersAt;
     for (const auto& m : human->myCrowd) {

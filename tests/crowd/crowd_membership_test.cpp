@@ -75,7 +75,7 @@ protected:
     int guyEvents = 0;
 
     void SetUp() override {
-        LootrunManager::playerGetsGuy().SubscribeForever([this] { ++guyEvents; });
+        LootrunManager::playerGetsGuy(world.context).SubscribeForever([this] { ++guyEvents; });
     }
 };
 
@@ -151,7 +151,7 @@ TEST_F(MembershipTest, MarkersAreChildrenAtTheRingPointsAndGoBackToThePool) {
     for (const auto& marker : old) {
         EXPECT_FALSE(marker->activeSelf());
     }
-    EXPECT_GE(ObjectPool::QueuedCount(NormalObject::CirclePoint), 2u);
+    EXPECT_GE(ObjectPool::QueuedCount(world.context, NormalObject::CirclePoint), 2u);
 }
 
 TEST_F(MembershipTest, WarmedLayoutsCreateNoSceneObjects) {

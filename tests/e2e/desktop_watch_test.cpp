@@ -113,7 +113,7 @@ TEST(DesktopWatch, EachFailureIsOneLineAndAFailingExit) {
 TEST(DesktopWatch, HelpListsEveryOptionAndTheControls) {
     const CliRun r = RunHeadless("watch --help");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (const char* option : {"--seed", "--human", "--level-dir", "--at", "--follow", "--overview",
+    for (const char* option : {"--seed", "--human", "--level-dir", "--set", "--at", "--follow", "--overview",
                                "--paused", "--speed", "--print-standings", "--frames", "--screenshot",
                                "--width", "--height", "--fullscreen", "--quit-after"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;

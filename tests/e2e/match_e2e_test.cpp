@@ -60,7 +60,7 @@ std::set<const CrowdEntity*> OwnedBy(const CrowdLeader& leader, Context& context
 }
 
 void CheckInvariants(Context& context, std::vector<std::string>& faults) {
-    const LootrunManager* manager = LootrunManager::instance();
+    const LootrunManager* manager = LootrunManager::instance(context);
     if (manager == nullptr) {
         return;
     }
@@ -121,9 +121,9 @@ PlayedMatch Play(uint64_t seed, int levels, bool checkInvariants) {
         EXPECT_TRUE(reporter.PlayLevel(session, driver, false, result, error)) << error;
         // Read the clock at the level's end, before the reset or the context's end.
         LevelEnd end;
-        if (const LootrunManager* manager = LootrunManager::instance()) {
-            end = {manager->timer, manager->levelTime, LootrunManager::mostCarriersNeeded(),
-                   LootrunManager::leastCarriersNeeded()};
+        if (const LootrunManager* manager = LootrunManager::instance(session.context())) {
+            end = {manager->timer, manager->levelTime, LootrunManager::mostCarriersNeeded(session.context()),
+                   LootrunManager::leastCarriersNeeded(session.context())};
         }
         out.ends.push_back(end);
         if (!last) {

@@ -20,12 +20,14 @@ protected:
         world.manager->levelTime = 10.0f;
         player = world.AddLeader({0, 0.5f, 0}, 0, true);
         world.AddLeader({10, 0.5f, 0}, 0, false);
-        LootrunManager::gameEnd().SubscribeForever([this] { ++ends; });
-        LootrunManager::playerBanksCash().SubscribeForever([this] {
-            banked.push_back({LootrunManager::playerCashToAdd(), LootrunManager::playerCashCount()});
+        LootrunManager::gameEnd(world.context).SubscribeForever([this] { ++ends; });
+        LootrunManager::playerBanksCash(world.context).SubscribeForever([this] {
+            banked.push_back({LootrunManager::playerCashToAdd(world.context),
+                              LootrunManager::playerCashCount(world.context)});
         });
-        LootrunManager::changeCashAmount().SubscribeForever(
-            [this] { pendingAtChange.push_back(LootrunManager::playerCashToAdd()); });
+        LootrunManager::changeCashAmount(world.context).SubscribeForever([this] {
+            pendingAtChange.push_back(LootrunManager::playerCashToAdd(world.context));
+        });
     }
 
     CrowdTestWorld world;
@@ -36,24 +38,24 @@ protected:
 };
 
 TEST_F(ManagerTest, ClaimsTheSlotAndASecondManagerRemovesItself) {
-    EXPECT_EQ(LootrunManager::instance(), world.manager);
+    EXPECT_EQ(LootrunManager::instance(world.context), world.manager);
     GameObject* second = world.scene().CreateObject("Second");
     second->AddComponent<LootrunManager>();
     world.Frame(false);
-    EXPECT_EQ(LootrunManager::instance(), world.manager);
+    EXPECT_EQ(LootrunManager::instance(world.context), world.manager);
     EXPECT_EQ(world.scene().FindRoot("Second"), nullptr);
 }
 
 TEST_F(ManagerTest, TheClockStandsUntilTheFirstTouch) {
     world.Frames(20);
-    EXPECT_EQ(LootrunManager::timeRemaining(), 10.0f);
-    EXPECT_EQ(LootrunManager::timePercent(), 0.0f);
-    EXPECT_FALSE(LootrunManager::levelInProgress());
+    EXPECT_EQ(LootrunManager::timeRemaining(world.context), 10.0f);
+    EXPECT_EQ(LootrunManager::timePercent(world.context), 0.0f);
+    EXPECT_FALSE(LootrunManager::levelInProgress(world.context));
     world.Touch();
-    EXPECT_TRUE(LootrunManager::levelInProgress());
+    EXPECT_TRUE(LootrunManager::levelInProgress(world.context));
     world.Frames(4);
-    EXPECT_EQ(LootrunManager::timeRemaining(), 9.0f);
-    EXPECT_FLOAT_EQ(LootrunManager::timePercent(), 0.1f);
+    EXPECT_EQ(LootrunManager::timeRemaining(world.context), 9.0f);
+    EXPECT_FLOAT_EQ(LootrunManager::timePercent(world.context), 0.1f);
     ASSERT_EQ(world.reports().size(), 1u);
     EXPECT_EQ(world.reports()[0].event, AnalyticsEvent::LevelStarted);
 }
@@ -64,28 +66,28 @@ TEST_F(ManagerTest, GameEndFiresOnceWithTheTimerClamped) {
     world.Frames(12);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(world.manager->timer, 1.1f);
-    EXPECT_EQ(LootrunManager::timeRemaining(), 0.0f);
-    EXPECT_FALSE(LootrunManager::levelInProgress());
+    EXPECT_EQ(LootrunManager::timeRemaining(world.context), 0.0f);
+    EXPECT_FALSE(LootrunManager::levelInProgress(world.context));
     EXPECT_FALSE(player->canMove);
 }
 
 TEST_F(ManagerTest, QuickGainsAreBankedInOnePieceAfterAFullQuietDelay) {
     world.Touch();
-    LootrunManager::AddCashValue(10.0f, 0);
+    LootrunManager::AddCashValue(world.context, 10.0f, 0);
     world.Frames(3);  // 0.75 s: shorter than the delay
-    LootrunManager::AddCashValue(15.0f, 0);
+    LootrunManager::AddCashValue(world.context, 15.0f, 0);
     world.Frames(4);  // exactly the delay since the last change: not yet
     EXPECT_TRUE(banked.empty());
-    EXPECT_EQ(LootrunManager::playerCashToAdd(), 25.0f);
-    EXPECT_EQ(LootrunManager::playerCashCount(), 0.0f);
+    EXPECT_EQ(LootrunManager::playerCashToAdd(world.context), 25.0f);
+    EXPECT_EQ(LootrunManager::playerCashCount(world.context), 0.0f);
     world.Frame(false);
     ASSERT_EQ(banked.size(), 1u);
     EXPECT_EQ(banked[0].first, 25.0f);   // the reward message reads the banked amount
     EXPECT_EQ(banked[0].second, 25.0f);  // and the total already holds it
     ASSERT_EQ(pendingAtChange.size(), 1u);
     EXPECT_EQ(pendingAtChange[0], 0.0f);
-    EXPECT_EQ(LootrunManager::playerCashCount(), 25.0f);
-    EXPECT_EQ(LootrunManager::cashOutTimer(), 0.0f);
+    EXPECT_EQ(LootrunManager::playerCashCount(world.context), 25.0f);
+    EXPECT_EQ(LootrunManager::cashOutTimer(world.context), 0.0f);
     world.Frames(8);
     EXPECT_EQ(banked.size(), 1u);
 }
@@ -93,23 +95,23 @@ TEST_F(ManagerTest, QuickGainsAreBankedInOnePieceAfterAFullQuietDelay) {
 TEST_F(ManagerTest, LevelEndBanksPendingCashAndReportsTheFinalCash) {
     world.manager->levelTime = 5.0f;
     world.Touch();
-    LootrunManager::AddCashValue(60.0f, 0);
+    LootrunManager::AddCashValue(world.context, 60.0f, 0);
     world.Frames(5);  // banked: 60
-    ASSERT_EQ(LootrunManager::playerCashCount(), 60.0f);
+    ASSERT_EQ(LootrunManager::playerCashCount(world.context), 60.0f);
     world.Frames(12);
-    LootrunManager::AddCashValue(40.0f, 0);
+    LootrunManager::AddCashValue(world.context, 40.0f, 0);
     world.Frames(3);  // the clock runs out while 40 are pending
     ASSERT_EQ(ends, 1);
     EXPECT_EQ(banked.size(), 1u);  // the last banking fires nothing
     EXPECT_EQ(pendingAtChange.size(), 1u);
-    EXPECT_EQ(LootrunManager::playerCashCount(), 100.0f);
-    EXPECT_EQ(LootrunManager::playerCashToAdd(), 0.0f);
+    EXPECT_EQ(LootrunManager::playerCashCount(world.context), 100.0f);
+    EXPECT_EQ(LootrunManager::playerCashToAdd(world.context), 0.0f);
     ASSERT_EQ(world.reports().size(), 2u);
     EXPECT_EQ(world.reports()[1].event, AnalyticsEvent::LevelFinished);
     EXPECT_TRUE(world.reports()[1].complete);
     EXPECT_EQ(world.reports()[1].score, 100.0f);
-    LootrunManager::AddCashValue(5.0f, 0);  // after the end nothing counts
-    EXPECT_EQ(LootrunManager::playerCashToAdd(), 0.0f);
+    LootrunManager::AddCashValue(world.context, 5.0f, 0);  // after the end nothing counts
+    EXPECT_EQ(LootrunManager::playerCashToAdd(world.context), 0.0f);
 }
 
 TEST_F(ManagerTest, LevelEndWithNothingPendingReportsTheBankedCash) {
@@ -127,7 +129,7 @@ TEST_F(ManagerTest, StandingsRankByBankedCashLowerIdFirstOnTies) {
     for (size_t i = 0; i < 4; ++i) {
         world.manager->playerDataList[i].cashCount = cash[i];
     }
-    const std::vector<PlayerData> ordered = LootrunManager::GetOrderedList();
+    const std::vector<PlayerData> ordered = LootrunManager::GetOrderedList(world.context);
     ASSERT_EQ(ordered.size(), 4u);
     const int expected[] = {1, 2, 0, 3};
     for (size_t i = 0; i < 4; ++i) {
@@ -185,25 +187,25 @@ TEST(ManagerReload, StaticStateAndStatisticsSurviveAReload) {
     ASSERT_TRUE(context.LoadSceneNow(0));
     context.RunFrame();
     // Held by identity: the new level's manager may take the freed one's very address.
-    const Ref<LootrunManager> first = LootrunManager::instance();
+    const Ref<LootrunManager> first = LootrunManager::instance(context);
     ASSERT_TRUE(first);
     int listeners = 0;
-    LootrunManager::gameStart().SubscribeForever([&listeners] { ++listeners; });
+    LootrunManager::gameStart(context).SubscribeForever([&listeners] { ++listeners; });
 
     source->carriers_ = 2;
     ASSERT_TRUE(context.LoadSceneNow(0));
     context.RunFrame();
-    const Ref<LootrunManager> second = LootrunManager::instance();
+    const Ref<LootrunManager> second = LootrunManager::instance(context);
     ASSERT_TRUE(second);
     EXPECT_FALSE(first) << "the first level's manager went with its scene";
     EXPECT_EQ(second->allObjects.size(), 1u);
-    EXPECT_EQ(LootrunManager::mostCarriersNeeded(), 6.0f);  // from the earlier level
-    EXPECT_EQ(LootrunManager::leastCarriersNeeded(), 2.0f);
-    EXPECT_EQ(LootrunManager::greatestValue(), 60.0f);
-    EXPECT_EQ(LootrunManager::smallestValue(), 20.0f);
-    LootrunManager::gameStart().Invoke();  // the same event object, its old listener intact
+    EXPECT_EQ(LootrunManager::mostCarriersNeeded(context), 6.0f);  // from the earlier level
+    EXPECT_EQ(LootrunManager::leastCarriersNeeded(context), 2.0f);
+    EXPECT_EQ(LootrunManager::greatestValue(context), 60.0f);
+    EXPECT_EQ(LootrunManager::smallestValue(context), 20.0f);
+    LootrunManager::gameStart(context).Invoke();  // the same event object, its old listener intact
     EXPECT_EQ(listeners, 1);
-    EXPECT_TRUE(LootrunManager::levelInProgress());
+    EXPECT_TRUE(LootrunManager::levelInProgress(context));
 }
 
 }  // namespace

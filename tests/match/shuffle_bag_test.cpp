@@ -14,10 +14,10 @@
 namespace lr {
 namespace {
 
-std::vector<int> Draw(ShuffleBag<int>& bag, int count) {
+std::vector<int> Draw(ShuffleBag<int>& bag, int count, Random& random) {
     std::vector<int> out;
     for (int i = 0; i < count; ++i) {
-        out.push_back(bag.Next());
+        out.push_back(bag.Next(random));
     }
     return out;
 }
@@ -40,13 +40,13 @@ protected:
 TEST_P(ShuffleBagTest, FivePassesReturnEachValueOnceAndRestart) {
     ShuffleBag<int> bag{10, 20, 30, 40, 50};
     EXPECT_EQ(bag.Cursor(), 4);
-    std::vector<int> pass = Draw(bag, 4);
+    std::vector<int> pass = Draw(bag, 4, context.random());
     EXPECT_EQ(bag.Cursor(), 0);
-    pass.push_back(bag.Next());
+    pass.push_back(bag.Next(context.random()));
     EXPECT_EQ(bag.Cursor(), 4);
     EXPECT_EQ(Sorted(pass), (std::vector<int>{10, 20, 30, 40, 50}));
     // The next pass is again complete.
-    EXPECT_EQ(Sorted(Draw(bag, 5)), (std::vector<int>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(Sorted(Draw(bag, 5, context.random())), (std::vector<int>{10, 20, 30, 40, 50}));
 }
 
 TEST_P(ShuffleBagTest, DrawPicksFloorOfSharedRandomTimesCursorPlusOne) {
@@ -56,46 +56,46 @@ TEST_P(ShuffleBagTest, DrawPicksFloorOfSharedRandomTimesCursorPlusOne) {
     for (int cursor = 7; cursor > 0; --cursor) {
         const auto i = static_cast<size_t>(std::floor(mirror.Value01() * static_cast<double>(cursor + 1)));
         std::swap(model[i], model[static_cast<size_t>(cursor)]);
-        EXPECT_EQ(bag.Next(), model[static_cast<size_t>(cursor)]);
+        EXPECT_EQ(bag.Next(context.random()), model[static_cast<size_t>(cursor)]);
     }
     // The last draw of the pass takes no random number.
-    EXPECT_EQ(bag.Next(), model[0]);
+    EXPECT_EQ(bag.Next(context.random()), model[0]);
     EXPECT_EQ(context.random().State(), mirror.State());
 }
 
 TEST_P(ShuffleBagTest, AddInTheMiddleOfAPassMakesEveryItemEligible) {
     ShuffleBag<int> bag{1, 2, 3, 4};
-    Draw(bag, 2);
+    Draw(bag, 2, context.random());
     bag.Add(5);
     EXPECT_EQ(bag.Cursor(), 4);
-    EXPECT_EQ(Sorted(Draw(bag, 5)), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Sorted(Draw(bag, 5, context.random())), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_P(ShuffleBagTest, RemovingAnAbsentItemBenchesTheLastItemForThePass) {
     ShuffleBag<int> bag{1, 2, 3, 4, 5};
-    Draw(bag, 2);
+    Draw(bag, 2, context.random());
     EXPECT_FALSE(bag.Remove(99));
     EXPECT_EQ(bag.Cursor(), 3);
     const int benched = bag[4];
-    const std::vector<int> rest = Draw(bag, 4);
+    const std::vector<int> rest = Draw(bag, 4, context.random());
     EXPECT_EQ(std::count(rest.begin(), rest.end(), benched), 0);
     const std::vector<int> sorted = Sorted(rest);
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
     // The following pass includes it again.
-    EXPECT_EQ(Sorted(Draw(bag, 5)), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Sorted(Draw(bag, 5, context.random())), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_P(ShuffleBagTest, ReShuffleStartsAFullPass) {
     ShuffleBag<int> bag{1, 2, 3, 4, 5, 6};
-    Draw(bag, 3);
+    Draw(bag, 3, context.random());
     bag.reShuffle();
     EXPECT_EQ(bag.Cursor(), 5);
-    EXPECT_EQ(Sorted(Draw(bag, 6)), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Sorted(Draw(bag, 6, context.random())), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_P(ShuffleBagTest, EnumerationAndCopyToShowTheShuffledOrder) {
     ShuffleBag<int> bag{1, 2, 3, 4, 5, 6};
-    const std::vector<int> drawn = Draw(bag, 6);
+    const std::vector<int> drawn = Draw(bag, 6, context.random());
     // Each draw parks its item behind the cursor, so a finished pass lies in reverse draw order.
     const std::vector<int> reversed(drawn.rbegin(), drawn.rend());
     EXPECT_EQ(Contents(bag), reversed);
@@ -115,7 +115,7 @@ TEST(ShuffleBag, SomeSeedShufflesAwayFromInsertionOrder) {
         Context context;
         context.random().Seed(seed);
         ShuffleBag<int> bag{1, 2, 3, 4, 5, 6};
-        Draw(bag, 6);
+        Draw(bag, 6, context.random());
         reordered = Contents(bag) != std::vector<int>{1, 2, 3, 4, 5, 6};
     }
     EXPECT_TRUE(reordered);
@@ -125,7 +125,7 @@ TEST(ShuffleBag, SingleItemIsReturnedEveryTime) {
     Context context;
     ShuffleBag<int> bag{42};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(bag.Next(), 42);
+        EXPECT_EQ(bag.Next(context.random()), 42);
         EXPECT_EQ(bag.Cursor(), 0);
     }
 }
@@ -133,14 +133,14 @@ TEST(ShuffleBag, SingleItemIsReturnedEveryTime) {
 TEST(ShuffleBag, EmptyBagGivesDefaultsUntilAnAdd) {
     Context context;
     ShuffleBag<int> ints;
-    EXPECT_EQ(ints.Next(), 0);
+    EXPECT_EQ(ints.Next(context.random()), 0);
     EXPECT_EQ(ints.Cursor(), -1);
     ShuffleBag<Vec3> positions;
-    EXPECT_EQ(positions.Next(), Vec3{});
+    EXPECT_EQ(positions.Next(context.random()), Vec3{});
     EXPECT_EQ(positions.Cursor(), -1);
     positions.Add({1, 2, 3});
     EXPECT_EQ(positions.Cursor(), 0);
-    EXPECT_EQ(positions.Next(), (Vec3{1, 2, 3}));
+    EXPECT_EQ(positions.Next(context.random()), (Vec3{1, 2, 3}));
 }
 
 // However a bag was emptied, and wherever its pass stood, drawing from it returns the default
@@ -173,11 +173,11 @@ TEST(ShuffleBag, AnEmptiedBagDrawsAsAnEmptyBag) {
         // Names long enough to live on the heap, so a read of a freed one would be caught.
         ShuffleBag<std::string> bag{std::string(40, 'r'), std::string(40, 'g'), std::string(40, 'b')};
         for (int i = 0; i < c.draws; ++i) {
-            bag.Next();
+            bag.Next(context.random());
         }
         c.empty(bag);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(bag.Next(), "");
+            EXPECT_EQ(bag.Next(context.random()), "");
             EXPECT_EQ(bag.Cursor(), -1);
         }
         EXPECT_EQ(bag.IndexOf(std::string(40, 'r')), -1);
@@ -185,13 +185,13 @@ TEST(ShuffleBag, AnEmptiedBagDrawsAsAnEmptyBag) {
         bag.CopyTo(out, 1);
         EXPECT_THROW((void)bag.Item(0), std::out_of_range);
         bag.Add("Violet");
-        EXPECT_EQ(bag.Next(), "Violet");
-        EXPECT_EQ(bag.Next(), "Violet");
+        EXPECT_EQ(bag.Next(context.random()), "Violet");
+        EXPECT_EQ(bag.Next(context.random()), "Violet");
     }
     ShuffleBag<int> ints{1, 2, 3, 4};
-    ints.Next();
+    ints.Next(context.random());
     ints.Clear();
-    EXPECT_EQ(ints.Next(), 0);
+    EXPECT_EQ(ints.Next(context.random()), 0);
     EXPECT_EQ(ints.Cursor(), -1);
 }
 
@@ -216,8 +216,8 @@ TEST(ShuffleBag, ListOperationsFollowTheCursorRules) {
         SCOPED_TRACE(c.name);
         ShuffleBag<int> bag{1, 2, 3, 4};
         // Two draws leave the bag mid-pass with cursor 1.
-        bag.Next();
-        bag.Next();
+        bag.Next(context.random());
+        bag.Next(context.random());
         // Drawing reorders; restore the known order through the indexer (the cursor stays).
         for (int32_t i = 0; i < 4; ++i) {
             bag[i] = i + 1;
@@ -243,7 +243,7 @@ TEST(ShuffleBag, QueriesUseItemEquality) {
 TEST(ShuffleBag, OutOfRangeUseIsRejectedAndChangesNothing) {
     Context context;
     ShuffleBag<int> bag{1, 2, 3};
-    bag.Next();
+    bag.Next(context.random());
     const std::vector<int> before = Contents(bag);
     const int32_t cursor = bag.Cursor();
     std::array<int, 3> small{};
@@ -266,7 +266,7 @@ TEST(ShuffleBag, FirstDrawIsRoughlyUniform) {
     constexpr int kTrials = 4000;
     for (int t = 0; t < kTrials; ++t) {
         ShuffleBag<int> bag{0, 1, 2, 3};
-        ++hits[static_cast<size_t>(bag.Next())];
+        ++hits[static_cast<size_t>(bag.Next(context.random()))];
     }
     for (const int h : hits) {
         EXPECT_NEAR(h, kTrials / 4, kTrials / 20);

@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(ObjectPoolTest, CreationBuildsOneNamedHolderPerKindAndQueuesNothing) {
-    EXPECT_EQ(ObjectPool::instance(), pool);
+    EXPECT_EQ(ObjectPool::instance(context), pool);
     ASSERT_EQ(pool->normalHolders.size(), std::size(kNormalNames));
     ASSERT_EQ(pool->particleHolders.size(), std::size(kParticleNames));
     std::vector<std::string> expected;
@@ -82,7 +82,7 @@ TEST_F(ObjectPoolTest, CreationBuildsOneNamedHolderPerKindAndQueuesNothing) {
     }
     for (size_t i = 0; i < std::size(kNormalNames); ++i) {
         EXPECT_EQ(pool->normalHolders[i].Get(), root.GetChild(i));
-        EXPECT_EQ(ObjectPool::QueuedCount(static_cast<NormalObject>(i)), 0u);
+        EXPECT_EQ(ObjectPool::QueuedCount(context, static_cast<NormalObject>(i)), 0u);
     }
     EXPECT_EQ(pool->particleHolders[0].Get(), root.GetChild(std::size(kNormalNames)));
 }
@@ -92,7 +92,7 @@ TEST_F(ObjectPoolTest, EmptyQueueAlwaysMakesANewActiveInstanceUnderTheHolder) {
     const Transform* holder = pool->normalHolders[static_cast<size_t>(kind)].Get();
     std::vector<GameObject*> taken;
     for (int i = 0; i < 40; ++i) {
-        GameObject* obj = ObjectPool::GetNormalObject(kind);
+        GameObject* obj = ObjectPool::GetNormalObject(context, kind);
         ASSERT_NE(obj, nullptr);
         EXPECT_TRUE(obj->activeSelf());
         EXPECT_EQ(obj->name, "CirclePoint");
@@ -107,41 +107,41 @@ TEST_F(ObjectPoolTest, EmptyQueueAlwaysMakesANewActiveInstanceUnderTheHolder) {
 
 TEST_F(ObjectPoolTest, HandedBackObjectsComeOutOldestFirstAndKeepTheirParent) {
     const NormalObject kind = NormalObject::DomeUI;
-    GameObject* a = ObjectPool::GetNormalObject(kind);
-    GameObject* b = ObjectPool::GetNormalObject(kind);
-    GameObject* c = ObjectPool::GetNormalObject(kind);
+    GameObject* a = ObjectPool::GetNormalObject(context, kind);
+    GameObject* b = ObjectPool::GetNormalObject(context, kind);
+    GameObject* c = ObjectPool::GetNormalObject(context, kind);
     GameObject* leader = context.scene().CreateObject("Leader");
     b->transform().SetParent(&leader->transform());
 
-    ObjectPool::DisableNormalObject(kind, b);
-    ObjectPool::DisableNormalObject(kind, a);
+    ObjectPool::DisableNormalObject(context, kind, b);
+    ObjectPool::DisableNormalObject(context, kind, a);
     EXPECT_FALSE(b->activeSelf());
     EXPECT_EQ(b->transform().parent(), &leader->transform()) << "handing back keeps the parent";
-    EXPECT_EQ(ObjectPool::QueuedCount(kind), 2u);
+    EXPECT_EQ(ObjectPool::QueuedCount(context, kind), 2u);
 
-    EXPECT_EQ(ObjectPool::GetNormalObject(kind), b);
+    EXPECT_EQ(ObjectPool::GetNormalObject(context, kind), b);
     EXPECT_TRUE(b->activeSelf());
     EXPECT_EQ(b->transform().parent(), &leader->transform()) << "reuse does not re-parent";
-    EXPECT_EQ(ObjectPool::GetNormalObject(kind), a);
-    GameObject* fresh = ObjectPool::GetNormalObject(kind);
+    EXPECT_EQ(ObjectPool::GetNormalObject(context, kind), a);
+    GameObject* fresh = ObjectPool::GetNormalObject(context, kind);
     EXPECT_NE(fresh, a);
     EXPECT_NE(fresh, b);
     EXPECT_NE(fresh, c);
-    EXPECT_EQ(ObjectPool::QueuedCount(kind), 0u);
+    EXPECT_EQ(ObjectPool::QueuedCount(context, kind), 0u);
 }
 
 TEST_F(ObjectPoolTest, KindsKeepSeparateQueues) {
-    GameObject* marker = ObjectPool::GetNormalObject(NormalObject::CirclePoint);
-    ObjectPool::DisableNormalObject(NormalObject::CirclePoint, marker);
-    GameObject* label = ObjectPool::GetNormalObject(NormalObject::DomeUI);
+    GameObject* marker = ObjectPool::GetNormalObject(context, NormalObject::CirclePoint);
+    ObjectPool::DisableNormalObject(context, NormalObject::CirclePoint, marker);
+    GameObject* label = ObjectPool::GetNormalObject(context, NormalObject::DomeUI);
     EXPECT_NE(label, marker);
     EXPECT_EQ(label->name, "DomeUI");
-    EXPECT_EQ(ObjectPool::GetNormalObject(NormalObject::CirclePoint), marker);
+    EXPECT_EQ(ObjectPool::GetNormalObject(context, NormalObject::CirclePoint), marker);
 }
 
 TEST_F(ObjectPoolTest, EveryParticleHandOutPlaysFromTheBeginning) {
     const ParticleObject kind = ParticleObject::CashBurst;
-    GameObject* burst = ObjectPool::GetParticleObject(kind);
+    GameObject* burst = ObjectPool::GetParticleObject(context, kind);
     ASSERT_NE(burst, nullptr);
     auto* fx = burst->GetComponent<ParticleEffect>();
     EXPECT_EQ(burst->transform().parent(), pool->particleHolders[static_cast<size_t>(kind)].Get());
@@ -152,23 +152,23 @@ TEST_F(ObjectPoolTest, EveryParticleHandOutPlaysFromTheBeginning) {
     const uint32_t starts = fx->playCount();
 
     // Handed back while still playing, then out again: restarted, not resumed.
-    ObjectPool::DisableParticleObject(kind, burst);
-    EXPECT_EQ(ObjectPool::GetParticleObject(kind), burst);
+    ObjectPool::DisableParticleObject(context, kind, burst);
+    EXPECT_EQ(ObjectPool::GetParticleObject(context, kind), burst);
     EXPECT_TRUE(fx->isPlaying());
     EXPECT_EQ(fx->time(), 0.0f);
     EXPECT_EQ(fx->playCount(), starts + 1);
 
     // Handed back after the effect has stopped by itself: started again as well.
     fx->Stop();
-    ObjectPool::DisableParticleObject(kind, burst);
-    EXPECT_EQ(ObjectPool::GetParticleObject(kind), burst);
+    ObjectPool::DisableParticleObject(context, kind, burst);
+    EXPECT_EQ(ObjectPool::GetParticleObject(context, kind), burst);
     EXPECT_TRUE(fx->isPlaying());
     EXPECT_EQ(fx->playCount(), starts + 2);
 }
 
 TEST_F(ObjectPoolTest, ParticleGoesBackOnlyOnceItsLifeExceedsItsSpan) {
     const ParticleObject kind = ParticleObject::BuffEffect_yellow;
-    GameObject* sparkle = ObjectPool::GetParticleObject(kind);
+    GameObject* sparkle = ObjectPool::GetParticleObject(context, kind);
     auto* poolable = sparkle->GetComponent<PoolableParticle>();
     const float dt = context.time().fixedStep;
     const int framesToSpan = static_cast<int>(poolable->lifeSpan / dt);
@@ -179,25 +179,25 @@ TEST_F(ObjectPoolTest, ParticleGoesBackOnlyOnceItsLifeExceedsItsSpan) {
         context.RunFrame();
         EXPECT_FALSE(sparkle->activeSelf()) << "use " << use;
         EXPECT_EQ(poolable->life, 0.0f);
-        EXPECT_EQ(ObjectPool::QueuedCount(kind), 1u);
+        EXPECT_EQ(ObjectPool::QueuedCount(context, kind), 1u);
         context.RunFrames(3);  // inactive: no more steps, life stays at 0
         EXPECT_EQ(poolable->life, 0.0f);
-        ASSERT_EQ(ObjectPool::GetParticleObject(kind), sparkle);
+        ASSERT_EQ(ObjectPool::GetParticleObject(context, kind), sparkle);
     }
 }
 
 TEST_F(ObjectPoolTest, QueuedObjectDestroyedMeanwhileIsNeverHandedOut) {
     const NormalObject kind = NormalObject::CirclePoint;
     GameObject* leader = context.scene().CreateObject("Leader");
-    GameObject* doomed = ObjectPool::GetNormalObject(kind);
-    GameObject* survivor = ObjectPool::GetNormalObject(kind);
+    GameObject* doomed = ObjectPool::GetNormalObject(context, kind);
+    GameObject* survivor = ObjectPool::GetNormalObject(context, kind);
     doomed->transform().SetParent(&leader->transform());
-    ObjectPool::DisableNormalObject(kind, doomed);
-    ObjectPool::DisableNormalObject(kind, survivor);
+    ObjectPool::DisableNormalObject(context, kind, doomed);
+    ObjectPool::DisableNormalObject(context, kind, survivor);
     context.scene().Destroy(leader);  // takes the queued marker with it
     context.RunFrame();
-    EXPECT_EQ(ObjectPool::GetNormalObject(kind), survivor);
-    GameObject* next = ObjectPool::GetNormalObject(kind);
+    EXPECT_EQ(ObjectPool::GetNormalObject(context, kind), survivor);
+    GameObject* next = ObjectPool::GetNormalObject(context, kind);
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->IsAlive());
     EXPECT_NE(next, survivor);
@@ -206,15 +206,15 @@ TEST_F(ObjectPoolTest, QueuedObjectDestroyedMeanwhileIsNeverHandedOut) {
 TEST_F(ObjectPoolTest, RequestsWithoutAPoolOrOutsideItsKindsGetNothing) {
     // A scene that lists fewer templates than there are kinds.
     pool->particleObjects.resize(std::size(kParticleNames) - 1);
-    EXPECT_EQ(ObjectPool::GetParticleObject(ParticleObject::CashBurst), nullptr);
-    EXPECT_NE(ObjectPool::GetParticleObject(ParticleObject::BuffEffect_yellow), nullptr);
-    ObjectPool::DisableNormalObject(NormalObject::CirclePoint, nullptr);
-    EXPECT_EQ(ObjectPool::QueuedCount(NormalObject::CirclePoint), 0u);
+    EXPECT_EQ(ObjectPool::GetParticleObject(context, ParticleObject::CashBurst), nullptr);
+    EXPECT_NE(ObjectPool::GetParticleObject(context, ParticleObject::BuffEffect_yellow), nullptr);
+    ObjectPool::DisableNormalObject(context, NormalObject::CirclePoint, nullptr);
+    EXPECT_EQ(ObjectPool::QueuedCount(context, NormalObject::CirclePoint), 0u);
     {
         Context bare;  // no pool here
-        EXPECT_EQ(ObjectPool::instance(), nullptr);
-        EXPECT_EQ(ObjectPool::GetNormalObject(NormalObject::CirclePoint), nullptr);
-        EXPECT_EQ(ObjectPool::GetParticleObject(ParticleObject::CashBurst), nullptr);
+        EXPECT_EQ(ObjectPool::instance(bare), nullptr);
+        EXPECT_EQ(ObjectPool::GetNormalObject(bare, NormalObject::CirclePoint), nullptr);
+        EXPECT_EQ(ObjectPool::GetParticleObject(bare, ParticleObject::CashBurst), nullptr);
     }
 }
 
@@ -233,28 +233,28 @@ TEST(ObjectPoolReload, NoObjectOfThePreviousSceneIsHandedOut) {
     Context context;
     context.SetSceneSource(std::make_shared<PoolScenes>());
     ASSERT_TRUE(context.LoadSceneNow(0));
-    const Ref<ObjectPool> oldPool = ObjectPool::instance();
+    const Ref<ObjectPool> oldPool = ObjectPool::instance(context);
     const NormalObject kind = NormalObject::CirclePoint;
-    GameObject* kept = ObjectPool::GetNormalObject(kind);
-    GameObject* dropped = ObjectPool::GetNormalObject(kind);
+    GameObject* kept = ObjectPool::GetNormalObject(context, kind);
+    GameObject* dropped = ObjectPool::GetNormalObject(context, kind);
     // One handed-back object even outlives the load: it went to an object kept across loads.
     GameObject* keeper = context.scene().CreateObject("Keeper");
     context.scene().DontDestroyOnLoad(keeper);
     kept->transform().SetParent(&keeper->transform());
-    ObjectPool::DisableNormalObject(kind, kept);
-    ObjectPool::DisableNormalObject(kind, dropped);
+    ObjectPool::DisableNormalObject(context, kind, kept);
+    ObjectPool::DisableNormalObject(context, kind, dropped);
     const Ref<GameObject> keptRef = kept;
 
     ASSERT_TRUE(context.LoadSceneNow(0));
     EXPECT_FALSE(oldPool);
-    ASSERT_NE(ObjectPool::instance(), nullptr);
+    ASSERT_NE(ObjectPool::instance(context), nullptr);
     EXPECT_TRUE(keptRef) << "the kept object lives on";
-    EXPECT_EQ(ObjectPool::QueuedCount(kind), 0u);
-    GameObject* fresh = ObjectPool::GetNormalObject(kind);
+    EXPECT_EQ(ObjectPool::QueuedCount(context, kind), 0u);
+    GameObject* fresh = ObjectPool::GetNormalObject(context, kind);
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, kept);
     EXPECT_EQ(fresh->transform().parent(),
-              ObjectPool::instance()->normalHolders[static_cast<size_t>(kind)].Get());
+              ObjectPool::instance(context)->normalHolders[static_cast<size_t>(kind)].Get());
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST(ThemeManager, SetsTheSkyOnceAtStartAndKeepsTheFirstInstance) {
     GameObject* obj = context.scene().CreateObject("Theme");
     auto* first = obj->AddComponent<ThemeManager>();
     first->currentTheme = MakeTheme("Sunset");
-    EXPECT_EQ(ThemeManager::instance(), first);
+    EXPECT_EQ(ThemeManager::instance(context), first);
     EXPECT_EQ(RenderSettings::Of(context).skyMaterial, "");  // not before it starts
     context.RunFrame();
     EXPECT_EQ(RenderSettings::Of(context).skyMaterial, "Sunset");
@@ -134,15 +134,15 @@ TEST(ThemeManager, SetsTheSkyOnceAtStartAndKeepsTheFirstInstance) {
     first->currentTheme = MakeTheme("Night");
     context.RunFrames(3);
     EXPECT_EQ(RenderSettings::Of(context).skyMaterial, "Sunset");
-    EXPECT_EQ(ThemeManager::theme()->skybox_mat, "Night");
+    EXPECT_EQ(ThemeManager::theme(context)->skybox_mat, "Night");
     // A second manager does not take the instance.
     auto* second = context.scene().CreateObject("Theme 2")->AddComponent<ThemeManager>();
-    EXPECT_EQ(ThemeManager::instance(), first);
-    EXPECT_NE(ThemeManager::instance(), second);
+    EXPECT_EQ(ThemeManager::instance(context), first);
+    EXPECT_NE(ThemeManager::instance(context), second);
     // Destroyed with its scene, it counts as absent.
     context.scene().DestroyImmediate(obj);
-    EXPECT_EQ(ThemeManager::instance(), nullptr);
-    EXPECT_EQ(ThemeManager::theme(), nullptr);
+    EXPECT_EQ(ThemeManager::instance(context), nullptr);
+    EXPECT_EQ(ThemeManager::theme(context), nullptr);
 }
 
 }  // namespace

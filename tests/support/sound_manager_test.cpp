@@ -50,14 +50,15 @@ protected:
 TEST_F(SoundManagerTest, CreationGivesEachRecordItsOwnSourceInOrder) {
     SoundManager* m = MakeManager({Record(SoundEffect::PickUp, "pick"), Record(SoundEffect::Throw, "throw"),
                                    Record(SoundEffect::TimeUp, "time")});
-    EXPECT_EQ(SoundManager::instance(), m);
+    EXPECT_EQ(SoundManager::instance(context), m);
     ASSERT_EQ(m->sources.size(), m->soundData.size());
     for (size_t i = 0; i < m->soundData.size(); ++i) {
         EXPECT_EQ(m->soundData[i].sourceIdx, static_cast<int32_t>(i));
         ASSERT_TRUE(m->sources[i]);
         EXPECT_EQ(m->sources[i]->clip, m->soundData[i].clip);
         EXPECT_EQ(&m->sources[i]->gameObject(), &m->gameObject());
-        EXPECT_EQ(SoundManager::GetSoundData(m->soundData[i].effect).sourceIdx, static_cast<int32_t>(i));
+        EXPECT_EQ(SoundManager::GetSoundData(context, m->soundData[i].effect).sourceIdx,
+                  static_cast<int32_t>(i));
     }
     EXPECT_NE(m->sources[0].Get(), m->sources[1].Get());
 }
@@ -87,13 +88,13 @@ TEST_F(SoundManagerTest, VolumeAndPitchAreShapedThroughTheRecordsCurves) {
         {"curve below 0 is limited to the min", SoundEffect::ItemGet, true, 0.1f, true, 0.1f, 0.2f, 1.2f},
     };
     for (const Case& c : cases) {
-        SoundManager::PlaySound(c.effect, c.modVol, c.volValue, c.modPitch, c.pitchValue);
+        SoundManager::PlaySound(context, c.effect, {c.modVol, c.volValue, c.modPitch, c.pitchValue});
         ASSERT_FALSE(plays().empty()) << c.what;
         const RecordedPlay& p = plays().back();
         EXPECT_NEAR(p.volume, c.volume, 1e-6f) << c.what;
         EXPECT_NEAR(p.pitch, c.pitch, 1e-6f) << c.what;
         EXPECT_TRUE(p.oneShot) << c.what;
-        const SoundData d = SoundManager::GetSoundData(c.effect);
+        const SoundData d = SoundManager::GetSoundData(context, c.effect);
         EXPECT_EQ(p.clip, d.clip) << c.what;
         EXPECT_EQ(p.source, m->sources[static_cast<size_t>(d.sourceIdx)]->id()) << c.what;
     }
@@ -102,8 +103,8 @@ TEST_F(SoundManagerTest, VolumeAndPitchAreShapedThroughTheRecordsCurves) {
 
 TEST_F(SoundManagerTest, QuickPlaysOverlapAndTheSecondSetsTheSharedSource) {
     SoundManager* m = MakeManager({Record(SoundEffect::Throw, "throw")});
-    SoundManager::PlaySound(SoundEffect::Throw, true, 0.0f, true, 0.0f);
-    SoundManager::PlaySound(SoundEffect::Throw, true, 1.0f, true, 1.0f);
+    SoundManager::PlaySound(context, SoundEffect::Throw, SoundOptions::Shaped(0.0f));
+    SoundManager::PlaySound(context, SoundEffect::Throw, SoundOptions::Shaped(1.0f));
     ASSERT_EQ(plays().size(), 2u);
     EXPECT_EQ(plays()[0].source, plays()[1].source);
     EXPECT_EQ(Audio::Of(context).recorder()->stops(), 0u) << "a one-shot never cuts the earlier one";
@@ -115,22 +116,22 @@ TEST_F(SoundManagerTest, EffectWithoutARecordLogsOncePerCallAndPlaysTheFirstReco
     SoundData first = Record(SoundEffect::CashOut, "cash");
     first.defaultVolume = 0.35f;
     MakeManager({first, Record(SoundEffect::GuyGet, "guy")});
-    SoundManager::PlaySound(SoundEffect::Cheer_3, false, 1, false, 1);
+    SoundManager::PlaySound(context, SoundEffect::Cheer_3);
     EXPECT_EQ(missingLines(), 1u);
-    SoundManager::PlaySound(SoundEffect::Cheer_4, true, 0.5f, false, 1);
+    SoundManager::PlaySound(context, SoundEffect::Cheer_4, {.modVol = true, .volValue = 0.5f});
     EXPECT_EQ(missingLines(), 2u);
     ASSERT_EQ(plays().size(), 2u);
     EXPECT_EQ(plays()[0].clip, "cash");
     EXPECT_FLOAT_EQ(plays()[0].volume, first.defaultVolume);
     EXPECT_NEAR(plays()[1].volume, first.minVolume + (first.maxVolume - first.minVolume) * 0.5f, 1e-6f);
-    EXPECT_EQ(SoundManager::GetSoundData(SoundEffect::BubbleBreak).clip, "cash");
+    EXPECT_EQ(SoundManager::GetSoundData(context, SoundEffect::BubbleBreak).clip, "cash");
     EXPECT_EQ(missingLines(), 3u);
 }
 
 TEST_F(SoundManagerTest, SeveralRecordsForOneEffectUseTheFirst) {
     MakeManager({Record(SoundEffect::PickUp, "pick"), Record(SoundEffect::Throw, "throw-a"),
                  Record(SoundEffect::Throw, "throw-b")});
-    SoundManager::PlaySound(SoundEffect::Throw, false, 1, false, 1);
+    SoundManager::PlaySound(context, SoundEffect::Throw);
     ASSERT_EQ(plays().size(), 1u);
     EXPECT_EQ(plays()[0].clip, "throw-a");
 }
@@ -162,10 +163,10 @@ TEST_F(SoundManagerTest, CallsThatCannotPlayLogAndPlayNothing) {
                 local.RunFrame();
             }
         }
-        SoundManager::PlaySound(SoundEffect::TimeUp, true, 0.5f, true, 0.5f);
+        SoundManager::PlaySound(local, SoundEffect::TimeUp, SoundOptions::Shaped(0.5f));
         EXPECT_TRUE(Audio::Of(local).recorder()->plays().empty()) << c.what;
         EXPECT_EQ(local.log().Count(SoundManager::kMissingClip), 1u) << c.what;
-        EXPECT_EQ(SoundManager::GetSoundData(SoundEffect::TimeUp).sourceIdx, c.withRecords ? 0 : -1)
+        EXPECT_EQ(SoundManager::GetSoundData(local, SoundEffect::TimeUp).sourceIdx, c.withRecords ? 0 : -1)
             << c.what;
     }
 }
@@ -174,16 +175,16 @@ TEST_F(SoundManagerTest, ASecondManagerGoesAndAReloadedSceneClaimsTheSlotAgain) 
     SoundManager* first = MakeManager({Record(SoundEffect::PickUp, "first")});
     SoundManager* second = MakeManager({Record(SoundEffect::PickUp, "second")});
     const Ref<GameObject> secondObject = &second->gameObject();
-    EXPECT_EQ(SoundManager::instance(), first);
+    EXPECT_EQ(SoundManager::instance(context), first);
     context.RunFrame();
     EXPECT_FALSE(secondObject) << "the duplicate's object is destroyed";
-    SoundManager::PlaySound(SoundEffect::PickUp, false, 1, false, 1);
+    SoundManager::PlaySound(context, SoundEffect::PickUp);
     EXPECT_EQ(plays().back().clip, "first");
 
     context.scene().DestroyImmediate(&first->gameObject());
-    EXPECT_EQ(SoundManager::instance(), nullptr) << "a destroyed manager counts as absent";
+    EXPECT_EQ(SoundManager::instance(context), nullptr) << "a destroyed manager counts as absent";
     SoundManager* next = MakeManager({Record(SoundEffect::PickUp, "next")});
-    EXPECT_EQ(SoundManager::instance(), next);
+    EXPECT_EQ(SoundManager::instance(context), next);
 }
 
 TEST_F(SoundManagerTest, AuthoredRecordsAreCopiedWholeIntoAnInstance) {

@@ -40,12 +40,12 @@ TEST_F(TweenHandleTest, EmptyAndMinusOneHandlesAreInert) {
         SCOPED_TRACE(handle.ID.has_value() ? "from -1" : "empty");
         EXPECT_EQ(handle.unwrapValue(), TweenID::NULL_TWEEN_ID);
         EXPECT_EQ(static_cast<int32_t>(handle), -1);
-        EXPECT_FALSE(handle.isTweening());
-        EXPECT_TRUE(handle.isNotTweening());
-        EXPECT_EQ(handle.tween(), nullptr);
-        EXPECT_EQ(handle.UpdateRatio(0.5f), nullptr);
-        handle.Cancel();
-        handle.SkipToEnd();
+        EXPECT_FALSE(handle.isTweening(context.tweens()));
+        EXPECT_TRUE(handle.isNotTweening(context.tweens()));
+        EXPECT_EQ(handle.tween(context.tweens()), nullptr);
+        EXPECT_EQ(handle.UpdateRatio(context.tweens(), 0.5f), nullptr);
+        handle.Cancel(context.tweens());
+        handle.SkipToEnd(context.tweens());
     }
     EXPECT_TRUE(TweenID{-1}.ID.has_value());
     EXPECT_FALSE(TweenID{}.ID.has_value());
@@ -61,12 +61,12 @@ TEST_F(TweenHandleTest, SetTweenIdReplacesTheRunningTween) {
     setTweenId(RecordedTween(engine, first, 1.0f), handle);
     const TweenID firstHandle = handle;
     context.RunFrames(5);
-    ASSERT_TRUE(handle.isTweening());
+    ASSERT_TRUE(handle.isTweening(context.tweens()));
     TweenDescr& replacement = RecordedTween(engine, second, 0.5f);
     EXPECT_EQ(&setTweenId(replacement, handle), &replacement);
     EXPECT_EQ(handle.unwrapValue(), replacement.uniqueId());
-    EXPECT_FALSE(firstHandle.isTweening());
-    EXPECT_EQ(handle.tween(), &replacement);
+    EXPECT_FALSE(firstHandle.isTweening(context.tweens()));
+    EXPECT_EQ(handle.tween(context.tweens()), &replacement);
     const size_t firstUpdates = first.updates.size();
     context.RunFrames(60);
     EXPECT_EQ(first.updates.size(), firstUpdates);
@@ -75,8 +75,8 @@ TEST_F(TweenHandleTest, SetTweenIdReplacesTheRunningTween) {
     EXPECT_EQ(second.updates.back(), 1.0f);
     // The handle keeps the old id after the end, and it reads as not tweening.
     EXPECT_EQ(handle.unwrapValue(), replacement.uniqueId());
-    EXPECT_TRUE(handle.isNotTweening());
-    EXPECT_EQ(handle.tween(), nullptr);
+    EXPECT_TRUE(handle.isNotTweening(context.tweens()));
+    EXPECT_EQ(handle.tween(context.tweens()), nullptr);
 }
 
 TEST_F(TweenHandleTest, SettingTheSameTweenTwiceKeepsItRunning) {
@@ -85,7 +85,7 @@ TEST_F(TweenHandleTest, SettingTheSameTweenTwiceKeepsItRunning) {
     TweenDescr& tween = RecordedTween(engine, rec, 0.2f);
     setTweenId(tween, handle);
     setTweenId(tween, handle);
-    EXPECT_TRUE(handle.isTweening());
+    EXPECT_TRUE(handle.isTweening(context.tweens()));
     context.RunFrames(20);
     EXPECT_EQ(rec.completions, 1);
 }
@@ -101,11 +101,11 @@ TEST_F(TweenHandleTest, StaleHandleNeverTouchesTheSlotsNewTween) {
     // The freed slot is handed out again, with a new counter.
     ASSERT_EQ(next.uniqueId() & 0xffff, stale.unwrapValue() & 0xffff);
     ASSERT_NE(next.uniqueId(), stale.unwrapValue());
-    EXPECT_FALSE(stale.isTweening());
-    EXPECT_EQ(stale.tween(), nullptr);
-    EXPECT_EQ(stale.UpdateRatio(1.0f), nullptr);
-    stale.Cancel();
-    stale.SkipToEnd();
+    EXPECT_FALSE(stale.isTweening(context.tweens()));
+    EXPECT_EQ(stale.tween(context.tweens()), nullptr);
+    EXPECT_EQ(stale.UpdateRatio(context.tweens(), 1.0f), nullptr);
+    stale.Cancel(context.tweens());
+    stale.SkipToEnd(context.tweens());
     EXPECT_TRUE(engine.IsTweening(next.uniqueId()));
     context.RunFrames(70);
     EXPECT_EQ(fresh.completions, 1);
@@ -117,10 +117,10 @@ TEST_F(TweenHandleTest, SkipToEndDeliversTheEndOnceWithoutCompletion) {
     setTweenId(RecordedTween(engine, rec, 1.0f), handle);
     context.RunFrames(3);
     const size_t before = rec.updates.size();
-    handle.SkipToEnd();
+    handle.SkipToEnd(context.tweens());
     ASSERT_EQ(rec.updates.size(), before + 1);
     EXPECT_EQ(rec.updates.back(), 1.0f);
-    EXPECT_TRUE(handle.isNotTweening());
+    EXPECT_TRUE(handle.isNotTweening(context.tweens()));
     context.RunFrames(90);
     EXPECT_EQ(rec.updates.size(), before + 1);
     EXPECT_EQ(rec.completions, 0);
@@ -137,9 +137,9 @@ TEST_F(TweenHandleTest, UpdateRatioJumpsAndStepsAtOnce) {
     EXPECT_FLOAT_EQ(rec.updates.back(), 0.25f);
     context.RunFrame();
     // Later jumps include the frame's step; the ratio is not clamped before the step.
-    EXPECT_EQ(handle.UpdateRatio(0.5f), &tween);
+    EXPECT_EQ(handle.UpdateRatio(context.tweens(), 0.5f), &tween);
     EXPECT_FLOAT_EQ(rec.updates.back(), (1.0f + context.time().deltaTime) / 2.0f);
-    handle.UpdateRatio(3.0f);
+    handle.UpdateRatio(context.tweens(), 3.0f);
     EXPECT_EQ(rec.updates.back(), 1.0f);
     EXPECT_EQ(rec.completions, 0);
 }

@@ -47,25 +47,25 @@ TEST(TweenManualTime, LazyInitMakesOnePersistentStaticDriver) {
     Context context;
     context.SetSceneSource(std::make_shared<TwoScenes>());
     ASSERT_TRUE(context.LoadSceneNow(0));
-    TweenManualTime::LazyInit();
-    TweenManualTime::LazyInit();
+    TweenManualTime::LazyInit(context);
+    TweenManualTime::LazyInit(context);
     ASSERT_EQ(Drivers(context).size(), 1u);
     GameObject* driver = Drivers(context)[0];
     EXPECT_EQ(driver->name, "~TweenManualTime");
     EXPECT_TRUE(driver->isStatic);
-    EXPECT_EQ(TweenManualTime::Statics().instance.Get(), driver->GetComponent<TweenManualTime>());
-    EXPECT_TRUE(TweenManualTime::Statics().instance->alreadyHaveInstance() == false);
+    EXPECT_EQ(TweenManualTime::Statics(context).instance.Get(), driver->GetComponent<TweenManualTime>());
+    EXPECT_TRUE(TweenManualTime::Statics(context).instance->alreadyHaveInstance() == false);
     context.RunFrame();
     context.LoadScene(1);
     context.RunFrame();
     ASSERT_EQ(context.currentSceneIndex(), 1);
     EXPECT_EQ(Drivers(context), std::vector<GameObject*>{driver});
-    EXPECT_TRUE(TweenManualTime::Statics().instance);
+    EXPECT_TRUE(TweenManualTime::Statics(context).instance);
 }
 
 TEST(TweenManualTime, ASecondPlacedDriverRemovesOnlyItself) {
     Context context;
-    TweenManualTime::LazyInit();
+    TweenManualTime::LazyInit(context);
     GameObject* placed = context.scene().CreateObject("placed");
     TweenManualTime* copy = placed->AddComponent<TweenManualTime>();
     EXPECT_TRUE(copy->alreadyHaveInstance());
@@ -82,10 +82,10 @@ TEST_P(StopMotionTest, OneSecondTweenTakesTenStepsInRealTime) {
     context.time().timeScale = GetParam();
     std::vector<float> updates;
     int completions = 0;
-    UseStopMotion(context.tweens()
-                      .Value(0.0f, 1.0f, 1.0f)
-                      .setOnUpdate([&updates](float v) { updates.push_back(v); })
-                      .setOnComplete([&completions] { ++completions; }));
+    UseStopMotion(context, context.tweens()
+                               .Value(0.0f, 1.0f, 1.0f)
+                               .setOnUpdate([&updates](float v) { updates.push_back(v); })
+                               .setOnComplete([&completions] { ++completions; }));
     // Ten steps of 0.1 real seconds each, plus the frame that applies each step.
     context.RunFrames(120);
     const std::vector<float> steps = VisibleSteps(updates);
@@ -102,10 +102,11 @@ INSTANTIATE_TEST_SUITE_P(TimeScales, StopMotionTest, ::testing::Values(1.0f, 0.0
 TEST(TweenManualTime, StepLengthIsReadAfreshEachStep) {
     Context context;
     std::vector<float> updates;
-    UseStopMotion(
-        context.tweens().Value(0.0f, 1.0f, 10.0f).setOnUpdate([&updates](float v) { updates.push_back(v); }));
+    UseStopMotion(context, context.tweens().Value(0.0f, 1.0f, 10.0f).setOnUpdate([&updates](float v) {
+        updates.push_back(v);
+    }));
     context.RunFrames(8);  // the first 0.1 step has been applied
-    TweenManualTime::Statics().deltaTime = 0.5f;
+    TweenManualTime::Statics(context).deltaTime = 0.5f;
     context.RunFrames(40);  // the pending wait ends, then one 0.5 step
     const std::vector<float> steps = VisibleSteps(updates);
     ASSERT_GE(steps.size(), 3u);
@@ -115,7 +116,7 @@ TEST(TweenManualTime, StepLengthIsReadAfreshEachStep) {
 
 TEST(TweenManualTime, OrdinaryTweensIgnoreTheDriver) {
     Context context;
-    TweenManualTime::LazyInit();
+    TweenManualTime::LazyInit(context);
     std::vector<float> updates;
     context.tweens().Value(0.0f, 1.0f, 1.0f).setOnUpdate([&updates](float v) { updates.push_back(v); });
     context.RunFrames(6);

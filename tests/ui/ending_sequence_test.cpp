@@ -119,7 +119,7 @@ TEST_F(EndingTest, HiddenFromTheStart) {
 
 TEST_F(EndingTest, FourPlayersPlayEveryStepInOrderAndOnTime) {
     SetPlayers(4);
-    LootrunManager::gameEnd().Invoke();
+    LootrunManager::gameEnd(world.context).Invoke();
     EXPECT_EQ(world.TakePlays(), std::vector<std::string>{"TimeUp"});
 
     const int bannerShown = StepsOf(banner->popInTime);
@@ -180,7 +180,7 @@ TEST_F(EndingTest, FourPlayersPlayEveryStepInOrderAndOnTime) {
 
 TEST_F(EndingTest, ResetButtonIgnoresPressesUntilItHasPoppedIn) {
     SetPlayers(4);
-    LootrunManager::gameEnd().Invoke();
+    LootrunManager::gameEnd(world.context).Invoke();
     const int expected = 2 * StepsOf(banner->popInTime) + StepsOf(banner->stallTime) +
                          StepsOf(ending->fadeInTime) + StepsOf(ending->slideInTime) +
                          StepsOf(ending->popInTime_firstPlace) + StepsOf(ending->popInTime_text) +

@@ -236,22 +236,22 @@ protected:
         if (tutorial == nullptr || hud == nullptr || ending == nullptr) {
             return run;
         }
-        const CrowdLeader* human = LootrunManager::player();
+        const CrowdLeader* human = LootrunManager::player(context);
         EXPECT_NE(human, nullptr);
         EXPECT_TRUE(tutorial->gameObject().activeSelf());
         EXPECT_FALSE(context.scene().FindByPath("Canvas/HUD/Scoreboard")->activeSelf());
         EXPECT_EQ(tutorial->leaderIcon->color, human->playerColor.playerColor);
         EXPECT_EQ(hud->timerText->text, "00:03");
-        run.gameEndListeners = LootrunManager::gameEnd().ListenerCount();
+        run.gameEndListeners = LootrunManager::gameEnd(context).ListenerCount();
 
         // The first touch starts the level.
         Input::Of(context).SetPointer(true, true, {540.0f, 960.0f});
         Frame();
         Input::Of(context).SetPointer(false, false, {540.0f, 960.0f});
-        EXPECT_TRUE(LootrunManager::levelInProgress());
+        EXPECT_TRUE(LootrunManager::levelInProgress(context));
         EXPECT_FALSE(tutorial->gameObject().activeSelf());
         EXPECT_TRUE(context.scene().FindByPath("Canvas/HUD/Scoreboard")->activeSelf());
-        for (const Ref<CrowdLeader>& leader : LootrunManager::instance()->leaders) {
+        for (const Ref<CrowdLeader>& leader : LootrunManager::instance(context)->leaders) {
             for (const Ref<GameObject>& point : leader->entityPoints) {
                 run.circlePoints.push_back(point);
             }
@@ -259,15 +259,15 @@ protected:
 
         // Cash for the human (banked after the quiet delay, shown by the reward message) and a
         // richer computer player.
-        LootrunManager::AddCashValue(150.0f, 0);
-        LootrunManager::AddCashValue(300.0f, 2);
-        run.winnerName = LootrunManager::instance()->playerDataList[2].name;
+        LootrunManager::AddCashValue(context, 150.0f, 0);
+        LootrunManager::AddCashValue(context, 300.0f, 2);
+        run.winnerName = LootrunManager::instance(context)->playerDataList[2].name;
         EXPECT_TRUE(RunUntil(120, [&] { return hud->cashCount->text == "$150"; }));
         EXPECT_EQ(hud->scoreBoard[0]->nameDisplay->text, run.winnerName);
 
         // Level end: the HUD hides, the banner and the result screen play, the button waits.
         EXPECT_TRUE(RunUntil(400, [&] { return !hud->gameObject().activeSelf(); }));
-        EXPECT_FALSE(LootrunManager::levelInProgress());
+        EXPECT_FALSE(LootrunManager::levelInProgress(context));
         UiButton* reset = ending->resetButton.Get();
         int ignored = 0;
         EXPECT_TRUE(RunUntil(600, [&] {
@@ -293,8 +293,8 @@ TEST_F(GameFlowTest, TwoLevelsThroughTheLauncher) {
     ASSERT_TRUE(context.LoadSceneNow(GameLauncher::kLauncherScene));
     Frame();  // the launcher hands over at the end of its first frame
     ASSERT_EQ(context.currentSceneIndex(), static_cast<int>(GameLauncher::kGameScene));
-    const GameEvent* gameStart = &LootrunManager::gameStart();
-    const Ref<LootrunManager> firstManager = LootrunManager::instance();
+    const GameEvent* gameStart = &LootrunManager::gameStart(context);
+    const Ref<LootrunManager> firstManager = LootrunManager::instance(context);
 
     const LevelRun first = PlayLevel();
     EXPECT_EQ(first.resultLine, first.winnerName + " WINS!");
@@ -308,10 +308,10 @@ TEST_F(GameFlowTest, TwoLevelsThroughTheLauncher) {
 
     // The manager's class-wide state carried over: the same events, nothing pending, no level running.
     EXPECT_FALSE(firstManager);
-    ASSERT_NE(LootrunManager::instance(), nullptr);
-    EXPECT_EQ(&LootrunManager::gameStart(), gameStart);
-    EXPECT_FALSE(LootrunManager::levelInProgress());
-    EXPECT_EQ(LootrunManager::playerCashToAdd(), 0.0f);
+    ASSERT_NE(LootrunManager::instance(context), nullptr);
+    EXPECT_EQ(&LootrunManager::gameStart(context), gameStart);
+    EXPECT_FALSE(LootrunManager::levelInProgress(context));
+    EXPECT_EQ(LootrunManager::playerCashToAdd(context), 0.0f);
     for (const Ref<GameObject>& point : first.circlePoints) {
         EXPECT_FALSE(point) << "objects of the first level are gone";
     }

@@ -35,14 +35,14 @@ TEST_F(HudTest, ClockMovesOnlyWhileTheLevelRuns) {
     world.manager->timer = 30.5f;
     Steps(1);
     EXPECT_EQ(hud.timer->text, "01:00") << "before the first touch the clock text stays";
-    LootrunManager::levelInProgress() = true;
+    LootrunManager::levelInProgress(world.context) = true;
     Steps(1);
     EXPECT_EQ(hud.timer->text, "00:29");
 }
 
 TEST_F(HudTest, FirstCrowdUpdateCountsUpFromZero) {
     world.SetCrowd(6);
-    LootrunManager::playerGetsGuy().Invoke();
+    LootrunManager::playerGetsGuy(world.context).Invoke();
     std::vector<std::string> shown;
     for (int i = 0; i < Hud::kPulseSteps; ++i) {
         Steps(1);
@@ -102,7 +102,7 @@ TEST_F(HudTest, QuickCollectionsPopInThenPulseWithTheRunningTotal) {
 
 TEST_F(HudTest, LouderSoundForLargerPendingSums) {
     // The sound's volume value is the pending sum over 1000, limited to [0, 1].
-    SoundManager* sounds = SoundManager::instance();
+    SoundManager* sounds = SoundManager::instance(world.context);
     ASSERT_NE(sounds, nullptr);
     for (SoundData& d : sounds->soundData) {
         d.volumeCurve = Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
@@ -154,7 +154,7 @@ TEST_F(HudTest, CollectionDuringCountUpJumpsToTheTarget) {
 }
 
 TEST_F(HudTest, HidesAtTheEndOfTheLevel) {
-    LootrunManager::gameEnd().Invoke();
+    LootrunManager::gameEnd(world.context).Invoke();
     EXPECT_FALSE(hud.ui->gameObject().activeSelf());
 }
 
@@ -192,7 +192,7 @@ TEST_F(ScoreboardTest, RowsShowRankNameCashAndTheHumanBackground) {
 
     // A computer player's cash change re-ranks the rows.
     world.manager->playerDataList[2].cashCount = 500.0f;
-    LootrunManager::changeCashAmount().Invoke();
+    LootrunManager::changeCashAmount(world.context).Invoke();
     EXPECT_EQ(hud.rows[0]->nameDisplay->text, "Bo");
     EXPECT_EQ(hud.rows[2]->nameDisplay->text, "YOU");
     EXPECT_EQ(hud.rows[2]->BG->color, hud.rows[2]->bgColors[ScoreboardElement::kHumanRowColor]);

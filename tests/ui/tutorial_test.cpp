@@ -42,7 +42,7 @@ TEST(Tutorial, ShowsInThePlayersColoursUntilTheFirstTouch) {
         }
         EXPECT_TRUE(joystick->activeSelf());
 
-        LootrunManager::gameStart().Invoke();
+        LootrunManager::gameStart(world.context).Invoke();
         EXPECT_FALSE(overlay->activeSelf());
         for (const GameObject* obj : hidden) {
             EXPECT_TRUE(obj->activeSelf()) << obj->name;

@@ -68,16 +68,16 @@ public:
     // The human player's cash as the manager banks it: pending amount and banked total.
     void Bank(float amount) {
         manager->playerDataList.at(0).cashCount += amount;
-        LootrunManager::playerCashToAdd() = amount;
-        LootrunManager::playerBanksCash().Invoke();
-        LootrunManager::playerCashToAdd() = 0.0f;
-        LootrunManager::cashOutTimer() = 0.0f;
-        LootrunManager::changeCashAmount().Invoke();
+        LootrunManager::playerCashToAdd(context) = amount;
+        LootrunManager::playerBanksCash(context).Invoke();
+        LootrunManager::playerCashToAdd(context) = 0.0f;
+        LootrunManager::cashOutTimer(context) = 0.0f;
+        LootrunManager::changeCashAmount(context).Invoke();
     }
     void Collect(float pendingTotal) {
-        LootrunManager::playerCashToAdd() = pendingTotal;
-        LootrunManager::cashOutTimer() = 0.0f;
-        LootrunManager::playerGetsCash().Invoke();
+        LootrunManager::playerCashToAdd(context) = pendingTotal;
+        LootrunManager::cashOutTimer(context) = 0.0f;
+        LootrunManager::playerGetsCash(context).Invoke();
     }
 
     UiText* Text(const std::string& name, GameObject* parent = nullptr) {

@@ -118,7 +118,7 @@ TEST_F(PurchaseZoneTest, HumanPaysFromBankedCashOnly) {
     Build(Upgrade::Guys);
     const float price = zone->MyPrice();
     // Pending cash does not count.
-    LootrunManager::AddCashValue(price * 2.0f, 0);
+    LootrunManager::AddCashValue(level.context, price * 2.0f, 0);
     Place(human, {0, 0, 0});
     level.context.RunFrames(3);
     EXPECT_TRUE(zone->active);
@@ -127,9 +127,10 @@ TEST_F(PurchaseZoneTest, HumanPaysFromBankedCashOnly) {
     ASSERT_FALSE(zone->active);
     const float banked = level.Cash(0);
     EXPECT_EQ(banked, price * 2.0f);
-    EXPECT_EQ(LootrunManager::playerCashToAdd(), -price);  // the price is pending, not yet banked
+    EXPECT_EQ(LootrunManager::playerCashToAdd(level.context),
+              -price);  // the price is pending, not yet banked
     EXPECT_EQ(level.PlayCount("BubbleBreak"), 1u);
-    level.RunUntil(2.0f, [] { return LootrunManager::playerCashToAdd() == 0.0f; });
+    level.RunUntil(2.0f, [&] { return LootrunManager::playerCashToAdd(level.context) == 0.0f; });
     EXPECT_EQ(level.Cash(0), banked - price);
 }
 

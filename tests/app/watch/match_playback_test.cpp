@@ -39,7 +39,7 @@ std::string StateOf(Context& context) {
         s += fmt::format("{} {} {:a} {:a} {:a} {:a} {:a} {:a} {:a} {:a} {:a} {:a}\n", obj.name,
                          obj.activeInHierarchy(), p.x, p.y, p.z, q.x, q.y, q.z, q.w, k.x, k.y, k.z);
     });
-    if (const LootrunManager* m = LootrunManager::instance()) {
+    if (const LootrunManager* m = LootrunManager::instance(context)) {
         s += fmt::format("timer {:a}\n", m->timer);
         for (const PlayerData& p : m->playerDataList) {
             s += fmt::format("player {} cash {:a}\n", p.id, p.cashCount);
@@ -163,7 +163,7 @@ TEST(MatchPlayback, ReadingTheOverlayEveryFrameChangesNothing) {
     while (playback.frame() < target) {
         ASSERT_TRUE(playback.StepFrame());
         ReadLeaderViews(playback.context(), &playback.driver(), views);
-        ASSERT_EQ(views.size(), LootrunManager::instance()->playerDataList.size());
+        ASSERT_EQ(views.size(), LootrunManager::instance(playback.context())->playerDataList.size());
         for (const LeaderView& v : views) {
             EXPECT_EQ(v.human, v.player == 0);
             if (!v.hasTarget) {
@@ -269,20 +269,40 @@ TEST(MatchPlayback, PlaysTheLevelAsReadAtOpeningWhenItsFilesChange) {
     fs::remove_all(dir);
 }
 
+TEST(MatchPlayback, ASetChangesTheLevelTheMatchIsPlayedOn) {
+    WatchOptions options = Options(3, "idle");
+    options.sets = {"LootrunManager.levelTime=30"};
+    MatchPlayback playback;
+    Open(playback, options);
+    // Thirty seconds of the level clock (the float clock may need one frame more to reach it).
+    const uint64_t frames = playback.timeline().levelEnd() - playback.timeline().levelStart();
+    EXPECT_GE(frames, 30u * 60u);
+    EXPECT_LE(frames, 30u * 60u + 1u);
+    EXPECT_EQ(playback.finalResult().frames, frames);
+}
+
 TEST(MatchPlayback, OpeningFailsWithOneLineSayingWhy) {
     const struct {
         const char* human;
         const char* levelDir;
+        const char* set;
         const char* says;
     } cases[] = {
-        {"robot", "", "--human must be autopilot, idle or replay:FILE (got 'robot')"},
-        {"replay:/nonexistent/input.jsonl", "", "/nonexistent/input.jsonl"},
-        {"autopilot", "/nonexistent/levels", "/nonexistent/levels: no such level directory"},
+        {"robot", "", "", "--human must be autopilot, idle or replay:FILE (got 'robot')"},
+        {"replay:/nonexistent/input.jsonl", "", "", "/nonexistent/input.jsonl"},
+        {"autopilot", "/nonexistent/levels", "", "/nonexistent/levels: no such level directory"},
+        {"autopilot", "", "levelTime=30", "--set \"levelTime=30\" is not [OBJECT:]COMPONENT.FIELD=VALUE"},
+        {"autopilot", "", "LootrunManager.levelTime=-4", "--set LootrunManager.levelTime=-4"},
+        {"autopilot", "", "NoSuchThing.speed=1", "--set NoSuchThing.speed=1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.human);
+        SCOPED_TRACE(c.set);
         WatchOptions options = Options(1, c.human);
         options.session.levelDir = c.levelDir;
+        if (*c.set != '\0') {
+            options.sets = {c.set};
+        }
         MatchPlayback playback;
         std::string error;
         EXPECT_FALSE(playback.Open(options, error));
