@@ -103,18 +103,6 @@ void SetOutOfMemoryLine(std::string line) {
     g_outOfMemoryLine = OneLineMessage(line) + "\n";
 }
 
-void RegisterCommands(CLI::App& app) {
-    // Front ends add their registration here, one line each.
-    RegisterSimCommand(app);
-    RegisterCheckCommand(app);
-    RegisterAuthorCommand(app);
-    RegisterBalanceCommand(app);
-#ifdef LOOTRUN_HAS_DESKTOP
-    RegisterPlayCommand(app);
-    RegisterWatchCommand(app);
-#endif
-}
-
 int ExitCode() {
     return g_exitCode;
 }

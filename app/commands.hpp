@@ -7,7 +7,7 @@
 
 namespace lr::app {
 
-// Adds every subcommand to the application.
+// Adds every subcommand to the application (app/command_table.cpp, built into the executable).
 void RegisterCommands(CLI::App& app);
 // One per front end, each in its own file.
 void RegisterSimCommand(CLI::App& app);
@@ -16,6 +16,7 @@ void RegisterAuthorCommand(CLI::App& app);
 void RegisterBalanceCommand(CLI::App& app);
 void RegisterPlayCommand(CLI::App& app);   // desktop builds only
 void RegisterWatchCommand(CLI::App& app);  // desktop builds only
+void RegisterEditCommand(CLI::App& app);   // desktop builds only
 
 // Exit code chosen by the subcommand that ran.
 int ExitCode();

@@ -39,6 +39,29 @@ std::string NoDisplayReason() {
     return reason;
 }
 
+// A regular face of `size` pixels as the default font, for a tool's panels.
+void LoadPanelFont(float size) {
+    static constexpr const char* kFonts[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/TTF/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+        "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    for (const char* path : kFonts) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, size)) {
+                io.FontDefault = font;
+                return;
+            }
+        }
+    }
+    ImFontConfig config;
+    config.SizePixels = size;
+    io.FontDefault = io.Fonts->AddFontDefault(&config);
+}
+
 // A clear bold face for the HUD when the system has one; ImGui's small built-in font otherwise.
 void LoadUiFont() {
     static constexpr const char* kFonts[] = {
@@ -78,7 +101,7 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && IsHeadlessDriver(driver) && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        error = NoDisplayReason() + "; lootrun sim plays the match headless";
+        error = NoDisplayReason() + "; " + options.noDisplayHint;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return false;
     }
@@ -112,6 +135,9 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     ImGui::GetIO().IniFilename = nullptr;  // no stored state between runs
     ImGui::StyleColorsDark();
     LoadUiFont();
+    if (options.panelFontSize > 0.0f) {
+        LoadPanelFont(options.panelFontSize);
+    }
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init(kGlProfile.imguiGlslVersion);
     imgui_ = true;

@@ -11,6 +11,11 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;
     bool hidden = false;  // for screenshots under a virtual display
+    // Said after "no display": what to run instead.
+    std::string noDisplayHint = "lootrun sim plays the match headless";
+    // > 0: a regular face of this many pixels becomes the default font, for a tool's panels (the
+    // large bold face stays loaded for the game's own texts).
+    float panelFontSize = 0.0f;
 };
 
 class DesktopWindow {

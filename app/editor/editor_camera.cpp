@@ -43,11 +43,13 @@ void EditorCamera::Zoom(float steps) {
     distance_ = std::clamp(distance_ * std::pow(0.9f, steps), kMinDistance, kMaxDistance);
 }
 
-void EditorCamera::Frame(const Bounds& box) {
+void EditorCamera::Frame(const Bounds& box, float aspect) {
     const float radius = std::max(0.5f * box.Size().Length(), kMinDistance);
+    const float tanUp = std::tan(fieldOfView * 0.5f * kDegToRad);
+    const float tanHalf = std::min(tanUp, tanUp * std::max(aspect, 0.05f));
+    // The sphere round the box fits where it touches the narrower side of the view.
     target_ = box.Center();
-    distance_ =
-        std::clamp(radius / std::sin(fieldOfView * 0.5f * kDegToRad) * 1.1f, kMinDistance, kMaxDistance);
+    distance_ = std::clamp(radius / std::sin(std::atan(tanHalf)) * 1.15f, kMinDistance, kMaxDistance);
 }
 
 void EditorCamera::LookAt(const Vec3& target, float yawDegrees, float pitchDegrees, float distance) {

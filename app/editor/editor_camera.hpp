@@ -35,8 +35,9 @@ public:
     void Pan(float dx, float dy);
     // Steps towards the target (steps > 0) or away; each step is a tenth of the distance.
     void Zoom(float steps);
-    // Looks at the middle of the box from far enough that the whole box shows.
-    void Frame(const Bounds& box);
+    // Looks at the middle of the box from far enough that the whole box shows in a view of that
+    // width / height (a narrow view sees less across than up and down).
+    void Frame(const Bounds& box, float aspect = 1.0f);
     void LookAt(const Vec3& target, float yawDegrees, float pitchDegrees, float distance);
 
     // The ray through a point of a view of width x height pixels (origin top-left).

@@ -98,7 +98,7 @@ std::optional<Bounds> DrawnBounds(const GameObject& obj) {
     return AxisBounds(*box);
 }
 
-Bounds TreeBounds(const GameObject& obj) {
+std::optional<Bounds> DrawnTreeBounds(const GameObject& obj) {
     std::optional<Bounds> all;
     const auto walk = [&](auto& self, const GameObject& at) -> void {
         if (const std::optional<Bounds> b = DrawnBounds(at)) {
@@ -113,12 +113,36 @@ Bounds TreeBounds(const GameObject& obj) {
         }
     };
     walk(walk, obj);
-    if (all) {
-        return *all;
+    return all;
+}
+
+Bounds TreeBounds(const GameObject& obj) {
+    if (const std::optional<Bounds> drawn = DrawnTreeBounds(obj)) {
+        return *drawn;
     }
     const Vec3 p = obj.transform().position();
-    const Vec3 half{0.5f, 0.5f, 0.5f};
+    const Vec3 half{2.0f, 2.0f, 2.0f};
     return {p - half, p + half};
+}
+
+GameObject* ClickTarget(GameObject& drawn, const GameObject* selected) {
+    GameObject* root = nullptr;
+    for (GameObject* at = &drawn; at != nullptr && root == nullptr;
+         at = at->transform().parent() != nullptr ? &at->transform().parent()->gameObject() : nullptr) {
+        if (!at->templateName.empty()) {
+            root = at;
+        }
+    }
+    if (root == nullptr) {
+        return &drawn;
+    }
+    for (const GameObject* at = selected; at != nullptr;
+         at = at->transform().parent() != nullptr ? &at->transform().parent()->gameObject() : nullptr) {
+        if (at == root) {
+            return &drawn;
+        }
+    }
+    return root;
 }
 
 std::optional<Bounds> SceneBounds(const Scene& scene) {

@@ -10,6 +10,16 @@
 namespace lr::test {
 namespace {
 
+// The run fails with exit 2 and one line on stderr that starts with `prefix` and says `says`.
+void ExpectOneLineFailure(const std::string& args, const char* says, const char* prefix) {
+    SCOPED_TRACE(args);
+    const CliRun r = RunHeadless(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+}
+
 TEST(DesktopCli, EachFailureIsOneLineAndAFailingExit) {
     struct Case {
         const char* args;
@@ -24,12 +34,33 @@ TEST(DesktopCli, EachFailureIsOneLineAndAFailingExit) {
         {"play --mute --screenshot shot.png", "--screenshot needs --frames N"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        const CliRun r = RunHeadless(c.args);
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_EQ(r.err.rfind("lootrun play: ", 0), 0u) << r.err;
+        ExpectOneLineFailure(c.args, c.says, "lootrun play: ");
+    }
+}
+
+TEST(DesktopCli, TheEditorsFailuresAreOneLineAndAFailingExitToo) {
+    const std::string level = std::string(LOOTRUN_SOURCE_DIR) + "/levels/game.json";
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        // No display: the editor says so and points at the command-line authoring.
+        {"edit " + level + " --frames 5", "no display"},
+        {"edit " + level + " --frames 5", "lootrun author"},
+        // The level and the selection are checked before any window.
+        {"edit /nonexistent/level.json", "/nonexistent/level.json: cannot read"},
+        {"edit " + level + " --select Nowhere/At/All", "no object at the path \"Nowhere/At/All\""},
+        {"edit " + level + " --screenshot shot.png", "--screenshot needs --frames N"},
+    };
+    for (const Case& c : cases) {
+        ExpectOneLineFailure(c.args, c.says, "lootrun edit: ");
+    }
+    const CliRun help = RunHeadless("edit --help");
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    for (const char* option : {"--select", "--frames", "--screenshot", "--width", "--height", "--fullscreen",
+                               "--quit-after", "--play", "Ctrl+Z", "orbit", "lootrun author"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
 

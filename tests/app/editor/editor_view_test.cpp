@@ -79,11 +79,42 @@ TEST(EditorPicking, TreeBoundsCoverEveryDrawnChild) {
 
     GameObject* marker = scene.CreateObject("Marker");
     marker->transform().SetLocalPosition({0, 3, 0});
+    EXPECT_FALSE(DrawnTreeBounds(*marker).has_value());
     const Bounds small = TreeBounds(*marker);
     EXPECT_EQ(small.Center(), (Vec3{0, 3, 0}));
     EXPECT_GT(small.Size().x, 0.0f) << "an empty object still frames";
     ASSERT_TRUE(SceneBounds(scene).has_value());
     EXPECT_EQ(SceneBounds(scene)->max, (Vec3{15, 2, 1}));
+}
+
+TEST(EditorPicking, AClickSelectsTheInstanceFirstAndItsPartNext) {
+    Context ctx;
+    Scene& scene = ctx.scene();
+    GameObject* block = scene.CreateObject("Block");
+    block->templateName = "Block";
+    GameObject* tile = scene.CreateObject("Tile", &block->transform());
+    tile->templateName = "Tile";
+    GameObject* look = Box(scene, "Look", {}, {1, 1, 1}, &tile->transform());
+    GameObject* other = scene.CreateObject("Other", &tile->transform());
+    GameObject* loose = Box(scene, "Loose", {}, {1, 1, 1});
+    struct Case {
+        const char* what;
+        GameObject* drawn;
+        const GameObject* selected;
+        GameObject* expected;
+    };
+    const Case cases[] = {
+        {"nothing selected: the nearest instance", look, nullptr, tile},
+        {"something else selected", look, loose, tile},
+        {"the outer instance selected: still the nearest one", look, block, tile},
+        {"the instance selected: its part", look, tile, look},
+        {"another part of it selected", look, other, look},
+        {"the part itself selected", look, look, look},
+        {"an object of no instance", loose, nullptr, loose},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClickTarget(*c.drawn, c.selected), c.expected) << c.what;
+    }
 }
 
 std::array<float, 4> Clip(const desktop::Mat4& m, const Vec3& p) {
@@ -122,11 +153,17 @@ TEST(EditorCamera, RaysGoThroughThePixelsTheRendererDrawsThemAt) {
 TEST(EditorCamera, FramingShowsTheWholeBoxAndOrbitPanZoomStayInBounds) {
     EditorCamera camera;
     const Bounds box{{-31.5f, 0, -31.5f}, {31.5f, 4, 31.5f}};
-    for (const float yaw : {0.0f, 45.0f, 200.0f}) {
+    struct Shape {
+        float yaw;
+        float width;
+        float height;
+    };
+    for (const Shape view : {Shape{0, 800, 800}, Shape{45, 1280, 720}, Shape{200, 600, 1000}}) {
+        const float yaw = view.yaw;
         camera.LookAt({}, yaw, 50, 10);
-        camera.Frame(box);
+        camera.Frame(box, view.width / view.height);
         EXPECT_EQ(camera.target(), box.Center());
-        const desktop::Mat4 viewProj = ViewProj(camera, 800, 800);
+        const desktop::Mat4 viewProj = ViewProj(camera, view.width, view.height);
         for (int corner = 0; corner < 8; ++corner) {
             const Vec3 p{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
                          corner & 4 ? box.max.z : box.min.z};
