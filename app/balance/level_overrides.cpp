@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "app/game_session.hpp"
-#include "app/scene_contract.hpp"
 #include "app/level_authoring.hpp"
+#include "app/scene_contract.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/level/file_scene_source.hpp"
