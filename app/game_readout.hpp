@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "app/world_marks.hpp"
 #include "platform/core/object.hpp"
 
 namespace lr {
+class CarryObject;
 class Context;
+class CrowdLeader;
 class FloatingJoystick;
 class GameObject;
+class PurchaseZone;
 class SoundManager;
+class ThrowTrigger;
 }  // namespace lr
 
 namespace lr::app {
@@ -34,6 +39,21 @@ public:
 
 private:
     Ref<SoundManager> seen_;
+};
+
+// Reads the marks of the running level once per displayed frame. The props, domes and pits of a
+// level are found once (its human leader tells a new level); after that a read allocates nothing.
+class MarkReader {
+public:
+    void Read(Context& context, WorldMarks& out);
+
+private:
+    void FindLandmarks(Context& context);
+
+    Ref<CrowdLeader> landmarksFor_;
+    std::vector<Ref<CarryObject>> props_;
+    std::vector<Ref<PurchaseZone>> domes_;
+    std::vector<Ref<ThrowTrigger>> pits_;
 };
 
 }  // namespace lr::app

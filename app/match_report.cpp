@@ -74,11 +74,11 @@ MatchReporter::MatchReporter(Context& context) : context_(context) {
         const LootrunManager* manager = LootrunManager::instance(context);
         trace.Event("levelEnd", {{"timer", manager != nullptr ? manager->timer : 0.0f}});
     });
-    LootrunManager::playerBanksCash(context).SubscribeForever([&trace, &context] {
-        trace.Event("bank", {{"player", 0}, {"amount", LootrunManager::playerCashToAdd(context)}});
+    LootrunManager::playerBanksCash(context).SubscribeForever([&trace](float banked) {
+        trace.Event("bank", {{"player", 0}, {"amount", banked}});
     });
-    LootrunManager::playerGetsGuy(context).SubscribeForever([&trace, &context] {
-        trace.Event("crowd", {{"player", 0}, {"free", LootrunManager::playerCrowdCount(context)}});
+    LootrunManager::playerGetsGuy(context).SubscribeForever([&trace](int crowd) {
+        trace.Event("crowd", {{"player", 0}, {"free", crowd}});
     });
 }
 

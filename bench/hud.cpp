@@ -34,7 +34,7 @@ void BM_HudFrame(benchmark::State& state) {
 
     LootrunManager::levelInProgress(world.context) = true;
     world.SetCrowd(40);
-    LootrunManager::playerGetsGuy(world.context).Invoke();
+    LootrunManager::playerGetsGuy(world.context).Invoke(40);
     world.manager->playerDataList[0].cashCount = 1e6f;
     hud.ui->UpdateCashCount();
     message->PopInMessage(message->scoreRange.y);

@@ -1,4 +1,5 @@
 #include "city/city_block.hpp"
+#include "city/city_edge.hpp"
 #include "city/city_planner.hpp"
 #include "city/divider_placer.hpp"
 #include "city/grid_placer.hpp"
@@ -29,6 +30,7 @@ void RegisterCityComponents() {
     registry.Add<CityPlanner>();
     registry.Add<GridPlacer>();
     registry.Add<DividerPlacer>();
+    registry.Add<CityEdge>();
 
     AuthoringRegistry& authoring = AuthoringRegistry::Global();
     authoring.Add<CityPlanner>("UpdateCity", [](CityPlanner& planner, AuthoringContext& ctx) {

@@ -1,6 +1,7 @@
 #include "crowd/crowd_leader.hpp"
 
 #include "carry/carry_object.hpp"
+#include "city/city_edge.hpp"
 #include "crowd/camera_manager.hpp"
 #include "crowd/crowd_entity.hpp"
 #include "match/lootrun_manager.hpp"
@@ -15,6 +16,9 @@
 namespace lr {
 
 namespace {
+
+// How far from the city's edge the human leader stops.
+constexpr float kEdgeMargin = 0.6f;
 
 // Moves an object through its rigid body when it has one, so physics sees a swept move.
 void MoveBody(RigidBody* body, Transform& t, const Vec3& position) {
@@ -131,7 +135,10 @@ void CrowdLeader::Movement() {
         body_ = gameObject().GetComponent<RigidBody>();
     }
     const Vec3 position = transform().position();
-    MoveBody(body_.Get(), transform(), position + Vec3{axes.x * step, 0.0f, axes.y * step});
+    // The city's edge holds the leader in, a body's width from the fence.
+    const Vec3 target = CityEdge::KeepInside(
+        context(), position, position + Vec3{axes.x * step, 0.0f, axes.y * step}, kEdgeMargin);
+    MoveBody(body_.Get(), transform(), target);
 
     const bool held = Input::Of(context()).pointerHeld();
     ToggleRun(held);

@@ -86,7 +86,7 @@ void CrowdLeader::UpdateCrowd() {
     entityPoints = GetCirclePoints();
 
     if (playerID == 0) {
-        LootrunManager::playerGetsGuy(context()).Invoke();
+        LootrunManager::playerGetsGuy(context()).Invoke(crowdCount());
         AdjustCamera(false);
     }
 }

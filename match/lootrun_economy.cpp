@@ -210,14 +210,14 @@ void LootrunManager::AddCashValue(Context& c, float cashAmount, int id) {
     (cashAmount >= 0.0f ? trace.Tally(id).credited : trace.Tally(id).spent) += std::abs(cashAmount);
     if (id == 0) {
         s.playerCashToAdd += cashAmount;
-        s.playerGetsCash.Invoke();
+        s.playerGetsCash.Invoke(s.playerCashToAdd);
         s.cashOutTimer = 0.0f;
         return;
     }
     PlayerData record = m->playerDataList[static_cast<size_t>(id)];
     record.cashCount += cashAmount;
     m->playerDataList[static_cast<size_t>(id)] = record;
-    s.changeCashAmount.Invoke();
+    s.changeCashAmount.Invoke(id);
 }
 
 float LootrunManager::GetPlayerCash(Context& c, int id) {

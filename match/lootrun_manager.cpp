@@ -158,11 +158,11 @@ void LootrunManager::Update() {
                 record.cashCount += s.playerCashToAdd;
                 playerDataList[0] = record;
             }
-            // Listeners read the banked amount from playerCashToAdd while this runs.
-            s.playerBanksCash.Invoke();
+            // The amount stays in playerCashToAdd while the event runs, for readers of the field.
+            s.playerBanksCash.Invoke(s.playerCashToAdd);
             s.cashOutTimer = 0.0f;
             s.playerCashToAdd = 0.0f;
-            s.changeCashAmount.Invoke();
+            s.changeCashAmount.Invoke(0);
         }
     }
 

@@ -31,14 +31,15 @@ class Transform;
 struct LootrunManagerStatics {
     Ref<LootrunManager> instance;
     bool levelInProgress = false;
-    GameEvent gameStart;
-    GameEvent gameEnd;
-    float cashOutTimer = 0.0f;     // time since the human's last cash change, while cash is pending
-    float playerCashToAdd = 0.0f;  // the human's pending cash (may be negative)
-    GameEvent playerGetsCash;
-    GameEvent playerBanksCash;
-    GameEvent playerGetsGuy;
-    GameEvent changeCashAmount;
+    // The level events. Each carries what a listener needs to know of it.
+    GameEvent<> gameStart;
+    GameEvent<> gameEnd;
+    float cashOutTimer = 0.0f;         // time since the human's last cash change, while cash is pending
+    float playerCashToAdd = 0.0f;      // the human's pending cash (may be negative)
+    GameEvent<float> playerGetsCash;   // the human's pending cash, after the change
+    GameEvent<float> playerBanksCash;  // the amount being banked (also still in playerCashToAdd)
+    GameEvent<int> playerGetsGuy;      // the human's free crowd, after the change
+    GameEvent<int> changeCashAmount;   // the player whose banked cash changed
     // Extremes over every carry object registered since the run began.
     float mostCarriersNeeded = 0.0f;
     float leastCarriersNeeded = 1000.0f;
@@ -70,14 +71,14 @@ public:
     // The live manager, or nullptr (one destroyed with an earlier scene counts as none).
     static LootrunManager* instance(Context& c);
     static bool& levelInProgress(Context& c) { return Shared(c).levelInProgress; }
-    static GameEvent& gameStart(Context& c) { return Shared(c).gameStart; }
-    static GameEvent& gameEnd(Context& c) { return Shared(c).gameEnd; }
+    static GameEvent<>& gameStart(Context& c) { return Shared(c).gameStart; }
+    static GameEvent<>& gameEnd(Context& c) { return Shared(c).gameEnd; }
     static float& cashOutTimer(Context& c) { return Shared(c).cashOutTimer; }
     static float& playerCashToAdd(Context& c) { return Shared(c).playerCashToAdd; }
-    static GameEvent& playerGetsCash(Context& c) { return Shared(c).playerGetsCash; }
-    static GameEvent& playerBanksCash(Context& c) { return Shared(c).playerBanksCash; }
-    static GameEvent& playerGetsGuy(Context& c) { return Shared(c).playerGetsGuy; }
-    static GameEvent& changeCashAmount(Context& c) { return Shared(c).changeCashAmount; }
+    static GameEvent<float>& playerGetsCash(Context& c) { return Shared(c).playerGetsCash; }
+    static GameEvent<float>& playerBanksCash(Context& c) { return Shared(c).playerBanksCash; }
+    static GameEvent<int>& playerGetsGuy(Context& c) { return Shared(c).playerGetsGuy; }
+    static GameEvent<int>& changeCashAmount(Context& c) { return Shared(c).changeCashAmount; }
     static float& mostCarriersNeeded(Context& c) { return Shared(c).mostCarriersNeeded; }
     static float& leastCarriersNeeded(Context& c) { return Shared(c).leastCarriersNeeded; }
     static float& smallestValue(Context& c) { return Shared(c).smallestValue; }

@@ -68,9 +68,10 @@ void InGameUI::Start() {
     }
     SetGuyText(LootrunManager::playerCrowdCount(context()));
 
-    LootrunManager::playerGetsCash(context()).Subscribe(*this, [this] { AddCash(); });
-    LootrunManager::playerGetsGuy(context()).Subscribe(*this, [this] { UpdateGuyCount(); });
-    LootrunManager::playerBanksCash(context()).Subscribe(*this, [this] { ShowMessage(); });
+    LootrunManager::playerGetsCash(context()).Subscribe(*this, [this](float pending) { AddCash(pending); });
+    LootrunManager::playerGetsGuy(context()).Subscribe(*this, [this](int crowd) { UpdateGuyCount(crowd); });
+    LootrunManager::playerBanksCash(context()).Subscribe(*this,
+                                                         [this](float banked) { ShowMessage(banked); });
     LootrunManager::changeCashAmount(context()).Subscribe(*this, [this] { UpdateScoreboard(); });
     LootrunManager::gameEnd(context()).Subscribe(*this, [this] { OnGameEnd(); });
 
@@ -116,8 +117,7 @@ void InGameUI::SetGuyText(int count) {
     }
 }
 
-void InGameUI::AddCash() {
-    const float pending = LootrunManager::playerCashToAdd(context());
+void InGameUI::AddCash(float pending) {
     // A collection during a count-up shows the counter's target at once.
     if (cashTween.isTweening(context().tweens())) {
         SetCashText(toCash);
@@ -169,12 +169,11 @@ void InGameUI::AddUpdate(float t) {
     label->transform().SetLocalScale(Uniform(addedCashActive ? PulseScale(t) : popInCurve.Evaluate(t)));
 }
 
-void InGameUI::ShowMessage() {
-    const float score = LootrunManager::playerCashToAdd(context());
+void InGameUI::ShowMessage(float banked) {
     SpecialMessage* message = specialMessage.Get();
-    if (message != nullptr && score >= message->scoreRange.x) {
+    if (message != nullptr && banked >= message->scoreRange.x) {
         // The message counts the cash in itself once it has lingered.
-        message->PopInMessage(score);
+        message->PopInMessage(banked);
     } else {
         UpdateCashCount();
     }
@@ -222,10 +221,10 @@ void InGameUI::CashComplete() {
     }
 }
 
-void InGameUI::UpdateGuyCount() {
+void InGameUI::UpdateGuyCount(int crowd) {
     guyTween.Cancel(context().tweens());
     fromGuys = toGuys;
-    toGuys = static_cast<float>(LootrunManager::playerCrowdCount(context()));
+    toGuys = static_cast<float>(crowd);
 
     auto& tween = context().tweens().Value(0.0f, 1.0f, pulseTime);
     tween.setOnUpdate([self = Ref<InGameUI>(this)](float t) {

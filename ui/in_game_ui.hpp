@@ -29,14 +29,15 @@ public:
     void Start() override;
     void Update() override;
 
-    // The human player's pending cash changed.
-    void AddCash();
+    // The human player's pending cash changed to `pending`.
+    void AddCash(float pending);
     void AddUpdate(float t);
-    // Pending cash was banked: a large sum shows the reward message, which counts it in later.
-    void ShowMessage();
+    // `banked` was banked: a large sum shows the reward message, which counts it in later.
+    void ShowMessage(float banked);
     // Counts the cash counter up to the banked total and flies the label into it.
     void UpdateCashCount();
-    void UpdateGuyCount();
+    // The human's free crowd is now `crowd`: the counter counts to it.
+    void UpdateGuyCount(int crowd);
 
     // An empty string when the authored HUD can run, else what is missing.
     std::string ValidationError() const override;

@@ -5,13 +5,14 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
 
 #include "app/desktop/gl_api.hpp"
 #include "app/desktop/quiet_stderr.hpp"
+#include "app/desktop/ui_font.hpp"
 
 namespace lr::desktop {
 
@@ -39,51 +40,20 @@ std::string NoDisplayReason() {
     return reason;
 }
 
-// A regular face of `size` pixels as the default font, for a tool's panels.
-void LoadPanelFont(float size) {
-    static constexpr const char* kFonts[] = {
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-        "/usr/share/fonts/TTF/DejaVuSans.ttf",
-        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-        "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
-    };
-    ImGuiIO& io = ImGui::GetIO();
-    for (const char* path : kFonts) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) {
-            if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, size)) {
-                io.FontDefault = font;
-                return;
-            }
-        }
-    }
-    ImFontConfig config;
-    config.SizePixels = size;
-    io.FontDefault = io.Fonts->AddFontDefault(&config);
-}
-
-// A clear bold face for the HUD when the system has one; ImGui's small built-in font otherwise.
-void LoadUiFont() {
-    static constexpr const char* kFonts[] = {
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-        "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-        "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
-        "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
-    };
-    ImGuiIO& io = ImGui::GetIO();
-    for (const char* path : kFonts) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) {
-            // Rasterised large: HUD texts are scaled down far more often than up.
-            if (io.Fonts->AddFontFromFileTTF(path, 72.0f) != nullptr) {
-                return;
-            }
-        }
-    }
-    io.Fonts->AddFontDefault();
+// Mesa's llvmpipe and softpipe draw on the CPU.
+bool IsSoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view r = name != nullptr ? name : "";
+    return r.find("llvmpipe") != std::string_view::npos || r.find("softpipe") != std::string_view::npos ||
+           r.find("swrast") != std::string_view::npos || r.find("Software") != std::string_view::npos;
 }
 
 }  // namespace
+
+std::string DesktopWindow::renderer() const {
+    const auto* name = gl_ != nullptr ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+    return name != nullptr ? name : "";
+}
 
 DesktopWindow::~DesktopWindow() {
     Close();
@@ -117,13 +87,40 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         fullscreen_ = true;
     }
-    window_ = SDL_CreateWindow("Lootrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    windowedW_ = options.width;
+    windowedH_ = options.height;
+    // Smooth edges where the GL offers multisampling; a plain window where it does not.
+    const bool automatic = options.multisample == WindowOptions::kAutoMultisample;
+    int samples = automatic ? 4 : std::max(0, options.multisample);
+    for (;;) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow("Lootrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                   options.height, flags);
+        if (window_ != nullptr) {
+            gl_ = SDL_GL_CreateContext(window_);
+        }
+        // A software renderer multisamples at about three times the cost of a frame: left to
+        // choose, it draws plain edges.
+        const bool tooDear = gl_ != nullptr && samples > 0 && automatic && IsSoftwareRenderer();
+        if ((gl_ != nullptr && !tooDear) || samples == 0) {
+            break;
+        }
+        if (gl_ != nullptr) {
+            SDL_GL_DeleteContext(gl_);
+            gl_ = nullptr;
+        }
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        samples = 0;
+    }
+    samples_ = samples;
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    gl_ = SDL_GL_CreateContext(window_);
     if (gl_ == nullptr) {
         error = std::string("no ") + kGlProfile.name + " context: " + SDL_GetError();
         return false;
@@ -166,9 +163,28 @@ void DesktopWindow::DrawableSize(int& w, int& h) const {
     SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
-void DesktopWindow::ToggleFullscreen() {
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+void DesktopWindow::SetFullscreen(bool on) {
+    if (window_ == nullptr || on == fullscreen_) {
+        return;
+    }
+    if (on) {
+        // Remember the window to come back to; a window manager may not restore it by itself.
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        windowedPlaceKnown_ = true;
+        fullscreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+        return;
+    }
+    fullscreen_ = false;
+    SDL_SetWindowSize(window_, std::max(1, windowedW_), std::max(1, windowedH_));
+    if (windowedPlaceKnown_) {
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    } else {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
 }
 
 void DesktopWindow::BeginUiFrame() {

@@ -1,7 +1,6 @@
 #pragma once
-// Where the game shows in the window (drawable pixels, origin top-left). The canvas is laid out
-// for one screen shape; a window wider than that shows the game in a centred column of that shape
-// (the HUD would run off the top otherwise), with plain bars at the sides.
+// A rectangle of the window the game shows in (drawable pixels, origin top-left): the whole window
+// for the game itself, a panel of it for a tool.
 #include "platform/core/math.hpp"
 
 namespace lr::desktop {
@@ -15,9 +14,5 @@ struct Viewport {
     Vec2 size() const { return {static_cast<float>(w), static_cast<float>(h)}; }
     Vec2 origin() const { return {static_cast<float>(x), static_cast<float>(y)}; }
 };
-
-// referenceResolution: the canvas's; zero or negative when the scene has no canvas (the whole
-// window then shows the game).
-Viewport FitViewport(const Vec2& referenceResolution, int windowWidth, int windowHeight);
 
 }  // namespace lr::desktop

@@ -1,5 +1,6 @@
 #include "app/desktop/gl_meshes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -17,25 +18,54 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec2 uFogRange;
 out vec3 vNormal;
+out vec3 vToEye;
 out vec4 vColor;
+out float vFog;
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
-    vNormal = normalize(mat3(aModel) * aNormal);
+    vNormal = mat3(aModel) * aNormal;
+    vToEye = uEye - world.xyz;
     vColor = aColor;
+    vFog = clamp((length(vToEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
 
+// A directional sun with a sky-and-ground ambient; far surfaces fade into the sky's colour (worked
+// out per vertex: the software renderers the game must run on pay for every fragment op). The
+// translucent pass adds a rim, so dome shells read as glass.
 const char* kFragmentShader = R"(
 in vec3 vNormal;
+in vec3 vToEye;
 in vec4 vColor;
+in float vFog;
 uniform vec3 uLight;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uFog;
+uniform float uRim;
+uniform float uUnlit;
 out vec4 outColor;
 void main() {
-    float diffuse = max(dot(normalize(vNormal), uLight), 0.0);
-    vec3 lit = vColor.rgb * (0.45 + 0.6 * diffuse);
-    outColor = vec4(lit, vColor.a);
+    if (uUnlit > 0.5) {
+        outColor = vColor;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uLight), 0.0);
+    vec3 ambient = mix(uGround, uSky, 0.5 + 0.5 * n.y);
+    vec3 lit = vColor.rgb * (ambient + vec3(0.78, 0.75, 0.69) * sun);
+    float alpha = vColor.a;
+    if (uRim > 0.5) {
+        float rim = 1.0 - abs(dot(n, normalize(vToEye)));
+        rim = rim * rim * rim;
+        lit += vec3(rim * 0.35);
+        alpha = min(1.0, alpha + rim * 0.45);
+    }
+    outColor = vec4(mix(lit, uFog, vFog), alpha);
 }
 )";
 
@@ -76,7 +106,9 @@ void MakeBox(std::vector<float>& v, std::vector<uint32_t>& idx) {
 // A sphere of radius 0.5, optionally stretched into a capsule (the middle band moved apart by
 // halfHeight) or cut to its upper half (a dome).
 void MakeRound(std::vector<float>& v, std::vector<uint32_t>& idx, float halfStretch, bool upperOnly) {
-    const int rings = 12, sectors = 16;
+    // Figures are a few dozen pixels tall: a coarse mesh looks the same and costs a software
+    // renderer half the vertices.
+    const int rings = 8, sectors = 12;
     const int firstRing = upperOnly ? rings / 2 : 0;
     for (int r = firstRing; r <= rings; ++r) {
         const float phi = 3.14159265f * static_cast<float>(r) / static_cast<float>(rings);
@@ -176,6 +208,13 @@ bool GlMeshes::Init() {
     }
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uLight_ = glGetUniformLocation(program_, "uLight");
+    uEye_ = glGetUniformLocation(program_, "uEye");
+    uSky_ = glGetUniformLocation(program_, "uSky");
+    uGround_ = glGetUniformLocation(program_, "uGround");
+    uFog_ = glGetUniformLocation(program_, "uFog");
+    uFogRange_ = glGetUniformLocation(program_, "uFogRange");
+    uRim_ = glGetUniformLocation(program_, "uRim");
+    uUnlit_ = glGetUniformLocation(program_, "uUnlit");
 
     std::vector<float> v;
     std::vector<uint32_t> idx;
@@ -242,11 +281,18 @@ void GlMeshes::Upload(Shape shape, const std::vector<float>& vertices, const std
     glBindVertexArray(0);
 }
 
-void GlMeshes::Use(const Mat4& viewProj, const Vec3& lightDir) {
+void GlMeshes::Use(const Mat4& viewProj, const Lighting& light, bool unlit, bool rim) {
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m.data());
-    const Vec3 l = Normalized(lightDir);
+    const Vec3 l = Normalized(light.towardsSun);
     glUniform3f(uLight_, l.x, l.y, l.z);
+    glUniform3f(uEye_, light.eye.x, light.eye.y, light.eye.z);
+    glUniform3f(uSky_, light.skyAmbient.r, light.skyAmbient.g, light.skyAmbient.b);
+    glUniform3f(uGround_, light.groundAmbient.r, light.groundAmbient.g, light.groundAmbient.b);
+    glUniform3f(uFog_, light.fog.r, light.fog.g, light.fog.b);
+    glUniform2f(uFogRange_, light.fogStart, std::max(light.fogStart + 1.0f, light.fogEnd));
+    glUniform1f(uUnlit_, unlit ? 1.0f : 0.0f);
+    glUniform1f(uRim_, rim ? 1.0f : 0.0f);
 }
 
 void GlMeshes::Submit(Shape shape, const std::vector<ShapeInstance>& list) {
@@ -268,18 +314,18 @@ void GlMeshes::Submit(Shape shape, const std::vector<ShapeInstance>& list) {
     ++drawCalls_;
 }
 
-void GlMeshes::Draw(const Mat4& viewProj, const Vec3& lightDir,
-                    const std::vector<ShapeInstance> (&batches)[kShapeCount]) {
-    Use(viewProj, lightDir);
+void GlMeshes::Draw(const Mat4& viewProj, const Lighting& light,
+                    const std::vector<ShapeInstance> (&batches)[kShapeCount], bool rim) {
+    Use(viewProj, light, false, rim);
     for (int i = 0; i < kShapeCount; ++i) {
         Submit(static_cast<Shape>(i), batches[i]);
     }
     glBindVertexArray(0);
 }
 
-void GlMeshes::DrawOne(const Mat4& viewProj, const Vec3& lightDir, Shape shape,
-                       const std::vector<ShapeInstance>& list) {
-    Use(viewProj, lightDir);
+void GlMeshes::DrawUnlit(const Mat4& viewProj, const Lighting& light, Shape shape,
+                         const std::vector<ShapeInstance>& list) {
+    Use(viewProj, light, true, false);
     Submit(shape, list);
     glBindVertexArray(0);
 }

@@ -22,17 +22,30 @@ struct ShapeInstance {
     Color color;
 };
 
+// How the scene is lit: a sun, an ambient that blends from the ground's colour (faces looking down)
+// to the sky's (faces looking up), and a fade into the fog colour with distance from the eye.
+struct Lighting {
+    Vec3 towardsSun{0.4f, 1.0f, -0.3f};
+    Vec3 eye{};
+    Color skyAmbient{0.42f, 0.45f, 0.52f, 1.0f};
+    Color groundAmbient{0.25f, 0.24f, 0.22f, 1.0f};
+    Color fog{0.45f, 0.7f, 0.95f, 1.0f};
+    float fogStart = 60.0f;
+    float fogEnd = 160.0f;
+};
+
 // Owns the GL buffers of every shape and draws batches of instances.
 class GlMeshes {
 public:
     bool Init();
     void Shutdown();
-    // view-projection, light direction (towards the light), per-shape instance lists.
-    void Draw(const Mat4& viewProj, const Vec3& lightDir,
-              const std::vector<ShapeInstance> (&batches)[kShapeCount]);
-    // One shape's batch on its own (counts towards the frame's draw calls).
-    void DrawOne(const Mat4& viewProj, const Vec3& lightDir, Shape shape,
-                 const std::vector<ShapeInstance>& list);
+    // view-projection, lighting, per-shape instance lists.
+    // rim: brighten and thicken edges seen side-on (translucent shells).
+    void Draw(const Mat4& viewProj, const Lighting& light,
+              const std::vector<ShapeInstance> (&batches)[kShapeCount], bool rim = false);
+    // One shape's batch in its own colours, unlit (blob shadows); counts towards the draw calls.
+    void DrawUnlit(const Mat4& viewProj, const Lighting& light, Shape shape,
+                   const std::vector<ShapeInstance>& list);
     // Starts a frame's count of draw calls.
     void ResetDrawCalls() { drawCalls_ = 0; }
     int lastDrawCalls() const { return drawCalls_; }
@@ -45,12 +58,13 @@ private:
     };
     void Upload(Shape shape, const std::vector<float>& vertices, const std::vector<uint32_t>& indices);
 
-    void Use(const Mat4& viewProj, const Vec3& lightDir);
+    void Use(const Mat4& viewProj, const Lighting& light, bool unlit, bool rim);
     void Submit(Shape shape, const std::vector<ShapeInstance>& list);
 
     GpuShape shapes_[kShapeCount];
     uint32_t program_ = 0;
-    int uViewProj_ = -1, uLight_ = -1;
+    int uViewProj_ = -1, uLight_ = -1, uEye_ = -1, uSky_ = -1, uGround_ = -1, uFog_ = -1, uFogRange_ = -1,
+        uRim_ = -1, uUnlit_ = -1;
     int drawCalls_ = 0;
 };
 

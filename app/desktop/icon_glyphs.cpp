@@ -1,5 +1,7 @@
 #include "app/desktop/icon_glyphs.hpp"
 
+#include "app/desktop/ui_font.hpp"
+
 #include <array>
 #include <cmath>
 
@@ -15,7 +17,7 @@ struct GlyphName {
 };
 
 // Checked in order: "moneybag" before "money", "guy" and "member" both draw a crowd figure.
-constexpr std::array<GlyphName, 13> kNames{{
+constexpr std::array<GlyphName, 15> kNames{{
     {"moneybag", IconGlyph::MoneyBag},
     {"money", IconGlyph::FaceMoney},
     {"coin", IconGlyph::Coin},
@@ -29,6 +31,8 @@ constexpr std::array<GlyphName, 13> kNames{{
     {"star", IconGlyph::Star},
     {"fire", IconGlyph::Fire},
     {"crown", IconGlyph::Crown},
+    {"bolt", IconGlyph::Bolt},
+    {"speed", IconGlyph::Bolt},
 }};
 
 ImU32 Tinted(float r, float g, float b, float a, const Color& tint) {
@@ -63,7 +67,7 @@ struct Pen {
         dl.PathStroke(col, 0, width * s);
     }
     void Text(float x, float y, float height, ImU32 col, const char* text) const {
-        ImFont* font = ImGui::GetFont();
+        ImFont* font = UiFont();
         const ImVec2 extent = font->CalcTextSizeA(height * s, 1000.0f, 0.0f, text);
         dl.AddText(font, height * s, ImVec2(c.x + x * s - extent.x * 0.5f, c.y + y * s - extent.y * 0.5f),
                    col, text);
@@ -215,6 +219,12 @@ void DrawIconGlyph(ImDrawList& dl, IconGlyph glyph, const ImVec2& centre, float 
             p.Disc(0, 0.12f, 0.36f, cloth);
             p.Box(-0.16f, -0.26f, 0.16f, -0.18f, p.Col(0.5f, 0.3f, 0.12f), 0.04f);
             p.Text(0, 0.14f, 0.45f, p.Col(0.15f, 0.5f, 0.2f), "$");
+            break;
+        }
+        case IconGlyph::Bolt: {
+            const ImU32 col = p.Col(1, 1, 1);
+            p.Triangle(0.12f, -0.48f, -0.3f, 0.08f, 0.04f, 0.04f, col);
+            p.Triangle(-0.04f, -0.04f, 0.3f, -0.08f, -0.12f, 0.48f, col);
             break;
         }
     }

@@ -25,6 +25,7 @@ enum class IconGlyph {
     Fire,
     Crown,
     MoneyBag,
+    Bolt,  // speed
 };
 
 // The glyph a sprite name stands for. Emoji names ("emoji_...") that are not known still draw as a

@@ -2,6 +2,7 @@
 
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/desktop/desktop_window.hpp"
@@ -95,8 +96,9 @@ bool PlayLoop::Tick() {
     int w = 0;
     int h = 0;
     window_.DrawableSize(w, h);
-    const Viewport view = view_.Layout(context, w, h);
+    const Viewport view{0, 0, std::max(1, w), std::max(1, h)};
     const ViewMapping mapping = ViewMapping::For(window_.sdl(), view.origin());
+    options_.keys.PushDue(session_.frame());
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         HandleEvent(e, view, mapping);
@@ -112,7 +114,8 @@ bool PlayLoop::Tick() {
     }
 
     window_.BeginUiFrame();
-    view_.Draw(context, view, w, h);
+    markReader_.Read(context, marks_);
+    view_.Draw(context, view, w, h, &marks_);
     if (!bot_ && hands_.pointerDown()) {
         if (const FloatingJoystick* joystick = app::HumanJoystick(session_.context())) {
             DrawJoystick(*joystick, view);

@@ -11,6 +11,7 @@
 #include "app/desktop/frame_stats.hpp"
 #include "app/desktop/game_view.hpp"
 #include "app/desktop/hands.hpp"
+#include "app/desktop/scripted_keys.hpp"
 #include "app/desktop/sdl_input.hpp"
 #include "app/game_readout.hpp"
 #include "app/input_recording.hpp"
@@ -29,6 +30,7 @@ struct PlayLoopOptions {
     uint64_t frames = 0;     // > 0: run exactly this many game frames, then stop
     std::string screenshot;  // with frames: the last frame as a PNG
     double quitAfter = 0.0;  // > 0: close after this many seconds of wall-clock time
+    ScriptedKeys keys;       // presses planned for game frames
 };
 
 class PlayLoop {
@@ -63,6 +65,8 @@ private:
     app::InputRecorder* recorder_;
     SdlAudioBackend* audio_;
     app::SoundClipWatch sounds_;
+    app::MarkReader markReader_;
+    app::WorldMarks marks_;
     Hands hands_;
     Gamepad pad_;
     FrameClock clock_;

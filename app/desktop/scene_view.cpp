@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/desktop/gl_api.hpp"
+#include "app/desktop/models.hpp"
 #include "platform/animation/animation_controller.hpp"
 #include "platform/core/context.hpp"
 #include "platform/render/camera.hpp"
@@ -21,6 +22,12 @@ constexpr float kPi = 3.14159265f;
 constexpr float kShadowY = 0.035f;
 constexpr float kRingY = 0.08f;
 constexpr float kShadowAlpha = 0.3f;
+// Behind the game's view: the window's bars, and the whole window before a scene shows.
+constexpr Color kBackdrop{0.08f, 0.09f, 0.12f, 1.0f};
+// Static flat pieces at least this wide (square metres) are ground, drawn after everything on it.
+constexpr float kGroundPieceArea = 30.0f;
+// A fence has a post at least this often (metres).
+constexpr float kFencePostSpacing = 2.5f;
 // Figures and props higher than this cast no shadow (a thrown prop's fades as it rises).
 constexpr float kShadowFadeHeight = 6.0f;
 
@@ -38,16 +45,10 @@ Shape ShapeOf(MeshKind kind) {
             return Shape::Cylinder;
         case MeshKind::Dome:
             return Shape::Dome;
-        case MeshKind::None:
-            break;
+        default:
+            break;  // none, or a model of several shapes
     }
     return Shape::Count;
-}
-
-// Capsules and cylinders are modelled two units tall; the others one unit across.
-Vec3 MeshScale(Shape shape) {
-    return shape == Shape::Capsule || shape == Shape::Cylinder ? Vec3{1.0f, 0.5f, 1.0f}
-                                                               : Vec3{1.0f, 1.0f, 1.0f};
 }
 
 // Running figures bob a little: read the nearest animation controller up the hierarchy.
@@ -84,23 +85,66 @@ float Unit(uint32_t h) {
 
 }  // namespace
 
+void SceneView::CollectFence(const GameObject& obj, const Renderer& r) {
+    const Transform& t = obj.transform();
+    const Vec3 extent = Vec3::Scale(t.lossyScale(), r.size);
+    const Mat4 base = Mat4::Trs(t.position(), t.rotation(), {1.0f, 1.0f, 1.0f});
+    const float h = std::abs(extent.y);
+    const Color rail{r.materialColor.r * 0.85f, r.materialColor.g * 0.85f, r.materialColor.b * 0.85f,
+                     r.materialColor.a};
+    auto& boxes = (r.materialColor.a < 0.999f ? translucent_ : opaque_)[static_cast<int>(Shape::Box)];
+    // Each side: two rails along it and posts at even steps, corners included.
+    const float hx = std::abs(extent.x) * 0.5f;
+    const float hz = std::abs(extent.z) * 0.5f;
+    const struct Side {
+        Vec3 from;
+        Vec3 to;
+    } sides[] = {{{-hx, 0, -hz}, {hx, 0, -hz}},
+                 {{hx, 0, -hz}, {hx, 0, hz}},
+                 {{hx, 0, hz}, {-hx, 0, hz}},
+                 {{-hx, 0, hz}, {-hx, 0, -hz}}};
+    for (const Side& side : sides) {
+        const Vec3 d = side.to - side.from;
+        const float length = std::sqrt(d.x * d.x + d.z * d.z);
+        if (length <= 0.0f) {
+            continue;
+        }
+        const Quat along = Quat::LookRotation({d.x, 0.0f, d.z});
+        for (const float y : {0.45f, 0.85f}) {
+            const Vec3 mid = side.from + d * 0.5f + Vec3{0.0f, h * y, 0.0f};
+            boxes.push_back({base * Mat4::Trs(mid, along, {0.07f, h * 0.12f, length}), rail});
+        }
+        const int posts = std::max(1, static_cast<int>(std::ceil(length / kFencePostSpacing)));
+        for (int i = 0; i < posts; ++i) {
+            const Vec3 p = side.from + d * (static_cast<float>(i) / static_cast<float>(posts)) +
+                           Vec3{0.0f, h * 0.5f, 0.0f};
+            boxes.push_back({base * Mat4::Trs(p, along, {0.16f, h, 0.16f}), r.materialColor});
+        }
+    }
+}
+
 void SceneView::Collect(const GameObject& obj, const Renderer& r, double time) {
+    if (r.mesh == MeshKind::Fence) {
+        CollectFence(obj, r);
+        return;
+    }
+    const std::span<const PlacedPart> parts = PlacedPartsOf(r.mesh);
     const Shape shape = ShapeOf(r.mesh);
-    if (shape == Shape::Count || r.materialColor.a <= 0.0f) {
+    if ((parts.empty() && shape == Shape::Count) || r.materialColor.a <= 0.0f) {
         return;
     }
     const Transform& t = obj.transform();
     Vec3 pos = t.position();
     const Vec3 extent = Vec3::Scale(t.lossyScale(), r.size);
-    const bool moving =
-        !obj.isStatic && (shape == Shape::Capsule || shape == Shape::Box || shape == Shape::Sphere);
+    const bool moving = !obj.isStatic && (!parts.empty() || shape == Shape::Capsule || shape == Shape::Box ||
+                                          shape == Shape::Sphere);
     if (moving) {
         pos.y += Bob(obj, time);
         // A soft blob under each figure and prop, fading as it rises.
         const float bottom = pos.y - std::abs(extent.y) * 0.5f;
         const float fade = 1.0f - Clamp01(bottom / kShadowFadeHeight);
-        const float across =
-            std::max(std::abs(extent.x), std::abs(extent.z)) * (shape == Shape::Box ? 1.35f : 1.2f);
+        const bool round = shape == Shape::Capsule || shape == Shape::Sphere || r.mesh == MeshKind::Figure;
+        const float across = std::max(std::abs(extent.x), std::abs(extent.z)) * (round ? 1.2f : 1.35f);
         if (fade > 0.0f && across > 0.0f) {
             shadows_.push_back({Mat4::Trs({pos.x, kShadowY, pos.z}, Quat{}, {across, 1.0f, across}),
                                 {0.0f, 0.0f, 0.0f, kShadowAlpha * fade}});
@@ -113,9 +157,25 @@ void SceneView::Collect(const GameObject& obj, const Renderer& r, double time) {
             groundTop_ = pos.y + (shape == Shape::Box ? std::abs(extent.y) * 0.5f : 0.0f);
         }
     }
-    const ShapeInstance inst{Mat4::Trs(pos, t.rotation(), Vec3::Scale(extent, MeshScale(shape))),
-                             r.materialColor};
-    (r.materialColor.a < 0.999f ? translucent_ : opaque_)[static_cast<int>(shape)].push_back(inst);
+    const Color& own = r.materialColor;
+    // The wide ground pieces go last, so the pixels the city's tiles and figures cover are never
+    // shaded twice.
+    const bool ground = obj.isStatic && (shape == Shape::Box || shape == Shape::Quad) &&
+                        std::abs(extent.x * extent.z) >= kGroundPieceArea;
+    auto& lists = own.a < 0.999f ? translucent_ : (ground ? ground_ : opaque_);
+    if (parts.empty()) {
+        lists[static_cast<int>(shape)].push_back(
+            {Mat4::Trs(pos, t.rotation(), Vec3::Scale(extent, MeshScale(shape))), own});
+        return;
+    }
+    const Mat4 base = Mat4::Trs(pos, t.rotation(), extent);
+    for (const PlacedPart& part : parts) {
+        const Color c = part.fixed.a > 0.0f
+                            ? Color{part.fixed.r, part.fixed.g, part.fixed.b, own.a}
+                            : Color{Clamp01(own.r * part.tint.x), Clamp01(own.g * part.tint.y),
+                                    Clamp01(own.b * part.tint.z), own.a};
+        lists[static_cast<int>(part.shape)].push_back({base * part.local, c});
+    }
 }
 
 void SceneView::CollectBurst(const GameObject& obj, const ParticleEffect& effect) {
@@ -166,6 +226,13 @@ void SceneView::CollectRing(const GameObject& obj, const UiImage& image, float r
     }
 }
 
+void SceneView::DrawBackdrop(int windowWidth, int windowHeight) {
+    meshes_.ResetDrawCalls();
+    glViewport(0, 0, windowWidth, windowHeight);
+    glClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 SceneView::CameraView SceneView::ViewOf(const Camera* camera) {
     CameraView v;
     if (camera != nullptr) {
@@ -191,6 +258,7 @@ void SceneView::Draw(Context& context, const CameraView& camera, const Rect& are
     const int height = std::max(1, area.h);
     for (int i = 0; i < kShapeCount; ++i) {
         opaque_[i].clear();
+        ground_[i].clear();
         translucent_[i].clear();
     }
     shadows_.clear();
@@ -222,18 +290,29 @@ void SceneView::Draw(Context& context, const CameraView& camera, const Rect& are
             CollectBurst(effect.gameObject(), effect);
         }
     });
+    for (const Ring& ring : rings_) {
+        for (int i = 0; i < kRingSegments; ++i) {
+            const float angle = static_cast<float>(i) * 2.0f * kPi / kRingSegments;
+            translucent_[static_cast<int>(Shape::RingSegment)].push_back(
+                {Mat4::Trs({ring.centre.x, kRingY + 0.01f, ring.centre.z},
+                           Quat::Euler({0.0f, -angle * kRadToDeg, 0.0f}), {ring.radius, 1.0f, ring.radius}),
+                 ring.color});
+        }
+    }
+    rings_.clear();
     if (groundArea_ > 0.0f) {
         // The ground runs on past the level's edge, just below the level's own ground.
         const float far = zFar * 2.0f;
-        opaque_[static_cast<int>(Shape::Quad)].push_back(
+        ground_[static_cast<int>(Shape::Quad)].push_back(
             {Mat4::Trs({0.0f, groundTop_ - 0.05f, 0.0f}, Quat{}, {far, 1.0f, far}),
              {groundColor_.r * 0.92f, groundColor_.g * 0.92f, groundColor_.b * 0.92f, 1.0f}});
     }
 
     meshes_.ResetDrawCalls();
     glViewport(0, 0, windowWidth, windowHeight);
-    glClearColor(0.08f, 0.09f, 0.12f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1.0f);
+    const bool wholeWindow = area.x == 0 && area.y == 0 && width == windowWidth && height == windowHeight;
+    glClear(wholeWindow ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(area.x, area.y, width, height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x, area.y, width, height);
@@ -243,14 +322,19 @@ void SceneView::Draw(Context& context, const CameraView& camera, const Rect& are
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // see Mat4::LookAt
     glDisable(GL_BLEND);
-    const Vec3 light{0.4f, 1.0f, -0.3f};
+    Lighting light;
+    light.eye = camera.eye;
+    light.fog = sky;
+    light.fogStart = std::min(60.0f, zFar * 0.3f);
+    light.fogEnd = std::min(160.0f, zFar * 0.9f);
     meshes_.Draw(viewProj_, light, opaque_);
+    meshes_.Draw(viewProj_, light, ground_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    meshes_.DrawOne(viewProj_, light, Shape::Disc, shadows_);
-    meshes_.Draw(viewProj_, light, translucent_);
+    meshes_.DrawUnlit(viewProj_, light, Shape::Disc, shadows_);
+    meshes_.Draw(viewProj_, light, translucent_, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);  // ImGui draws after us, over the whole window, with GL's defaults

@@ -48,17 +48,31 @@ public:
     // The same from any point of view (an editor's free camera).
     void Draw(Context& context, const CameraView& camera, const Rect& area, int windowWidth,
               int windowHeight);
+    // A whole ring flat on the ground, drawn with the next frame only (the human's own mark).
+    void AddRing(const Vec3& centre, float radius, const Color& color) {
+        rings_.push_back({centre, radius, color});
+    }
+    // Nothing to show yet (a scene that has not run a frame): the window in the plain backdrop colour.
+    void DrawBackdrop(int windowWidth, int windowHeight);
     int drawCalls() const { return meshes_.lastDrawCalls(); }
     // View-projection of the last drawn frame (for labels at world points).
     const Mat4& viewProj() const { return viewProj_; }
 
 private:
     void Collect(const GameObject& obj, const Renderer& r, double time);
+    void CollectFence(const GameObject& obj, const Renderer& r);
     void CollectRing(const GameObject& obj, const UiImage& image, float radius);
     void CollectBurst(const GameObject& obj, const ParticleEffect& effect);
 
+    struct Ring {
+        Vec3 centre;
+        float radius;
+        Color color;
+    };
+    std::vector<Ring> rings_;
     GlMeshes meshes_;
     std::vector<ShapeInstance> opaque_[kShapeCount];
+    std::vector<ShapeInstance> ground_[kShapeCount];
     std::vector<ShapeInstance> translucent_[kShapeCount];
     std::vector<ShapeInstance> shadows_;
     Mat4 viewProj_;

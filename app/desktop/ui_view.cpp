@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "app/desktop/icon_glyphs.hpp"
+#include "app/desktop/text_backdrop.hpp"
+#include "app/desktop/ui_font.hpp"
+#include "app/desktop/widget_placement.hpp"
 #include "platform/core/context.hpp"
 #include "platform/render/render_world.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/contrast.hpp"
 #include "platform/ui/ui_button.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
@@ -19,46 +22,20 @@ namespace lr::desktop {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// Widgets are hidden by scaling them to nothing; below this they are not drawn at all.
-constexpr float kHiddenScale = 1e-3f;
+// Below this alpha an image shows nothing.
+constexpr float kClearAlpha = 0.02f;
 
 ImU32 ToImColor(const Color& c) {
     auto channel = [](float v) { return static_cast<int>(std::lround(Clamp01(v) * 255.0f)); };
     return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
 }
 
-struct Placement {
-    ImVec2 centre;  // screen pixels, origin top-left
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float angle = 0.0f;  // radians, counter-clockwise on screen (the banner's twist, a spinning emoji)
-    float depth = 0.0f;  // z in canvas space: a label placed at a point behind the camera is negative
-};
-
-// Turn about the screen's normal of a rotation: the angle its x axis makes in the canvas plane.
-float ScreenAngle(const Quat& q) {
-    const Vec3 x = q * Vec3{1.0f, 0.0f, 0.0f};
-    return std::atan2(x.y, x.x);
-}
-
-Placement Place(const Canvas& canvas, const Transform& t, const Vec2& screen, const Vec2& origin = {}) {
-    const Transform& root = canvas.transform();
-    const Vec3 local = root.InverseTransformPoint(t.position());
-    const Vec3 onScreen = canvas.CanvasToScreen(local, screen);
-    const Vec3 rootScale = root.lossyScale();
-    const Vec3 s = t.lossyScale();
-    const float k = canvas.ScaleFactor(screen);
-    auto ratio = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    return {ImVec2(origin.x + onScreen.x, origin.y + screen.y - onScreen.y), ratio(s.x, rootScale.x) * k,
-            ratio(s.y, rootScale.y) * k, ScreenAngle(t.rotation()) - ScreenAngle(root.rotation()), local.z};
-}
-
-bool Hidden(const Placement& p) {
-    return std::abs(p.scaleX) < kHiddenScale || std::abs(p.scaleY) < kHiddenScale;
+ImVec2 Im(const Vec2& v) {
+    return {v.x, v.y};
 }
 
 // Turns the vertices a widget just added about its centre (ImGui draws everything upright).
-void RotateSince(ImDrawList& dl, int firstVertex, const ImVec2& centre, float angle) {
+void RotateSince(ImDrawList& dl, int firstVertex, const Vec2& centre, float angle) {
     if (std::abs(angle) < 1e-4f) {
         return;
     }
@@ -73,127 +50,69 @@ void RotateSince(ImDrawList& dl, int firstVertex, const ImVec2& centre, float an
     }
 }
 
-void DrawImage(ImDrawList& dl, const UiImage& image, const Placement& p) {
-    const float w = image.size.x * p.scaleX;
-    const float h = image.size.y * p.scaleY;
+void DrawImage(ImDrawList& dl, const UiImage& image, const WidgetPlacement& p, const UiRect* fill) {
+    const UiRect r = fill != nullptr ? *fill : ImageRect(&image, p);
+    const float w = r.size().x;
+    const float h = r.size().y;
     if (w <= 0.0f || h <= 0.0f || image.color.a <= 0.0f) {
         return;
     }
     const ImU32 col = ToImColor(image.color);
-    const float fill = image.fillAmount();
+    const float amount = image.fillAmount();
     const IconGlyph glyph = GlyphOf(image.sprite);
-    if (fill >= 1.0f && glyph != IconGlyph::Box) {
-        DrawIconGlyph(dl, glyph, p.centre, std::min(w, h), image.color);
+    const ImVec2 centre = Im(r.centre());
+    if (amount >= 1.0f && glyph != IconGlyph::Box) {
+        DrawIconGlyph(dl, glyph, centre, std::min(w, h), image.color);
         return;
     }
     if (glyph != IconGlyph::Box) {
         // A round image filled in part: the filled arc of a ring, clockwise from the top.
-        if (fill > 0.0f) {
+        if (amount > 0.0f) {
             const float radius = std::min(w, h) * 0.5f;
-            dl.PathLineTo(p.centre);
+            dl.PathLineTo(centre);
             const float start = -kPi * 0.5f;
-            dl.PathArcTo(p.centre, radius, start, start + fill * 2.0f * kPi, 32);
+            dl.PathArcTo(centre, radius, start, start + amount * 2.0f * kPi, 32);
             dl.PathFillConvex(col);
         }
         return;
     }
-    const ImVec2 min(p.centre.x - w * 0.5f, p.centre.y - h * 0.5f);
-    const ImVec2 max(min.x + w * fill, p.centre.y + h * 0.5f);
-    dl.AddRectFilled(min, max, col, std::min(w, h) * 0.15f);
+    const float rounding = fill != nullptr ? 0.0f : std::min(w, h) * 0.15f;
+    dl.AddRectFilled(Im(r.min), ImVec2(r.min.x + w * amount, r.max.y), col, rounding);
 }
 
-void DrawText(ImDrawList& dl, const UiText& text, const Placement& p, bool backdrop) {
+void DrawText(ImDrawList& dl, const GameObject& obj, const UiText& text, const WidgetPlacement& p,
+              bool worldLabel) {
     if (text.text.empty() || text.color.a <= 0.0f) {
         return;
     }
-    ImFont* font = ImGui::GetFont();
     const float size = text.fontSize * p.scaleY;
     if (size < 1.0f) {
         return;
     }
-    const ImVec2 extent = font->CalcTextSizeA(size, 10000.0f, 0.0f, text.text.c_str());
-    float x = p.centre.x - extent.x * 0.5f;
-    if (text.alignment == TextAlignment::Left) {
-        x = p.centre.x;
-    } else if (text.alignment == TextAlignment::Right) {
-        x = p.centre.x - extent.x;
-    }
-    const ImVec2 at(x, p.centre.y - extent.y * 0.5f);
+    ImFont* font = UiFont();
+    const UiRect box = TextRect(text, p, &MeasureUiText);
     const float alpha = Clamp01(text.color.a);
-    if (backdrop) {
-        // A label over the busy city sits on a dark pill.
-        const float pad = size * 0.3f;
-        dl.AddRectFilled(ImVec2(at.x - pad, at.y - pad * 0.3f),
-                         ImVec2(at.x + extent.x + pad, at.y + extent.y + pad * 0.3f),
-                         IM_COL32(10, 12, 24, static_cast<int>(150.0f * alpha)), size);
+    const TextBackground back = BackgroundOf(obj, text, worldLabel);
+    if (worldLabel) {
+        const UiRect pill = LabelPill(box, size);
+        Color c = back.color;
+        c.a *= alpha;
+        dl.AddRectFilled(Im(pill.min), Im(pill.max), ToImColor(c), pill.size().y * 0.5f);
     }
-    // A dark drop shadow keeps bright text readable over the bright city.
-    const float off = std::max(1.0f, size * 0.05f);
-    dl.AddText(font, size, ImVec2(at.x + off, at.y + off),
-               IM_COL32(0, 0, 0, static_cast<int>(150.0f * alpha)), text.text.c_str());
-    dl.AddText(font, size, at, ToImColor(text.color), text.text.c_str());
-}
-
-// The canvas a widget belongs to: the nearest one up its hierarchy.
-const Canvas* CanvasOf(const Transform& t) {
-    for (const Transform* p = &t; p != nullptr; p = p->parent()) {
-        if (const Canvas* canvas = p->gameObject().GetComponent<Canvas>()) {
-            return canvas;
+    const char* s = text.text.c_str();
+    if (back.outlined) {
+        // An outline all round: the text contrasts with it whatever lies behind.
+        Color outline = back.color;
+        outline.a = alpha;
+        const ImU32 col = ToImColor(outline);
+        const float off = std::max(1.0f, size * 0.06f);
+        static constexpr float kDirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                              {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        for (const auto& d : kDirs) {
+            dl.AddText(font, size, ImVec2(box.min.x + d[0] * off, box.min.y + d[1] * off), col, s);
         }
     }
-    return nullptr;
-}
-
-// Draws a widget and its children. World labels are drawn in their own pass, under the screen's
-// own widgets, so the walk of a canvas skips them.
-void DrawTree(ImDrawList& dl, const RenderWorld& world, const Canvas& canvas, const Transform& t,
-              const Vec2& screen, const Vec2& origin, bool worldLabel) {
-    const GameObject& obj = t.gameObject();
-    if (!obj.activeInHierarchy() || (!worldLabel && world.IsWorldLabel(obj))) {
-        return;
-    }
-    const Placement p = Place(canvas, t, screen, origin);
-    if (Hidden(p) || (worldLabel && p.depth < 0.0f)) {
-        return;  // children of a widget scaled to nothing are nothing too
-    }
-    const int firstVertex = dl.VtxBuffer.Size;
-    if (const UiImage* image = obj.GetComponent<UiImage>(); image != nullptr && image->enabled) {
-        DrawImage(dl, *image, p);
-    }
-    if (const UiText* text = obj.GetComponent<UiText>(); text != nullptr && text->enabled) {
-        DrawText(dl, *text, p, worldLabel);
-    }
-    RotateSince(dl, firstVertex, p.centre, p.angle);
-    for (const Transform* child : t.children()) {
-        DrawTree(dl, world, canvas, *child, screen, origin, worldLabel);
-    }
-}
-
-// Hit tests go like drawing: the last widget drawn under the point is the one on top. `visit` sees
-// every visible widget in drawing order with its placement.
-template <typename Visit>
-void VisitVisible(const Canvas& canvas, const Transform& t, const Vec2& screen, Visit&& visit) {
-    const GameObject& obj = t.gameObject();
-    if (!obj.activeInHierarchy()) {
-        return;
-    }
-    const Placement place = Place(canvas, t, screen);
-    if (Hidden(place)) {
-        return;  // a widget scaled to nothing cannot be seen, so it cannot be aimed at
-    }
-    visit(obj, place);
-    for (const Transform* child : t.children()) {
-        VisitVisible(canvas, *child, screen, visit);
-    }
-}
-
-// Below this alpha an image shows nothing.
-constexpr float kClearAlpha = 0.02f;
-
-bool Under(const Vec2& point, const Placement& place, const Vec2& size) {
-    const float hw = size.x * place.scaleX * 0.5f;
-    const float hh = size.y * place.scaleY * 0.5f;
-    return std::abs(point.x - place.centre.x) <= hw && std::abs(point.y - place.centre.y) <= hh;
+    dl.AddText(font, size, Im(box.min), ToImColor(text.color), s);
 }
 
 }  // namespace
@@ -201,59 +120,73 @@ bool Under(const Vec2& point, const Placement& place, const Vec2& size) {
 void UiView::Draw(Context& context, const Vec2& screenSize, const Vec2& origin, bool worldLabels) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     RenderWorld& world = RenderWorld::Of(context);
-    // Labels following the city stop at the game's edge rather than spill onto the side bars.
-    dl->PushClipRect(ImVec2(origin.x, origin.y), ImVec2(origin.x + screenSize.x, origin.y + screenSize.y),
-                     true);
-    world.ForEachTagged([&](const GameObject& obj, RenderTag tag, float /*size*/) {
-        if (!worldLabels || tag != RenderTag::WorldLabel || !obj.activeInHierarchy()) {
+    const UiRect view{origin, {origin.x + screenSize.x, origin.y + screenSize.y}};
+    // Nothing of the interface spills out of the game's view.
+    dl->PushClipRect(Im(view.min), Im(view.max), true);
+    world.ForEachCanvas([&](const Canvas& canvas) {
+        // A canvas that has not started yet would show its widgets' raw authored texts.
+        if (!canvas.gameObject().activeInHierarchy() || !canvas.HasStarted()) {
             return;
         }
-        if (const Canvas* canvas = CanvasOf(obj.transform())) {
-            DrawTree(*dl, world, *canvas, obj.transform(), screenSize, origin, true);
-        }
-    });
-    world.ForEachCanvas([&](const Canvas& canvas) {
-        if (canvas.gameObject().activeInHierarchy()) {
-            DrawTree(*dl, world, canvas, canvas.transform(), screenSize, origin, false);
-        }
+        CanvasWalk walk(canvas, layout_, world, screenSize, origin, &MeasureUiText, worldLabels);
+        walk.ForEach([&](const PlacedWidget& w) {
+            const int firstVertex = dl->VtxBuffer.Size;
+            if (const UiImage* image = w.object->GetComponent<UiImage>();
+                image != nullptr && image->enabled) {
+                DrawImage(*dl, *image, w.place, w.fillScreen ? &view : nullptr);
+            }
+            if (const UiText* text = w.object->GetComponent<UiText>(); text != nullptr && text->enabled) {
+                DrawText(*dl, *w.object, *text, w.place, w.worldLabel);
+            }
+            RotateSince(*dl, firstVertex, w.place.centre, w.place.angle);
+        });
     });
     dl->PopClipRect();
 }
 
 bool UiView::Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize) {
     UiButton* hit = nullptr;
-    RenderWorld::Of(context).ForEachCanvas([&](const Canvas& canvas) {
+    RenderWorld& world = RenderWorld::Of(context);
+    world.ForEachCanvas([&](const Canvas& canvas) {
         if (!canvas.gameObject().activeInHierarchy()) {
             return;
         }
-        VisitVisible(
-            canvas, canvas.transform(), screenSize, [&](const GameObject& obj, const Placement& place) {
-                if (UiButton* button = obj.GetComponent<UiButton>()) {
-                    const UiImage* image = obj.GetComponent<UiImage>();
-                    if (Under(screenPoint, place, image != nullptr ? image->size : Vec2{200.0f, 100.0f})) {
-                        hit = button;
-                    }
-                }
-            });
+        CanvasWalk walk(canvas, layout_, world, screenSize, {}, &MeasureUiText);
+        walk.ForEach([&](const PlacedWidget& w) {
+            UiButton* button = w.object->GetComponent<UiButton>();
+            if (button == nullptr || w.worldLabel) {
+                return;
+            }
+            const UiRect r = ImageRect(w.object->GetComponent<UiImage>(), w.place);
+            if (screenPoint.x >= r.min.x && screenPoint.x <= r.max.x && screenPoint.y >= r.min.y &&
+                screenPoint.y <= r.max.y) {
+                hit = button;  // later widgets draw on top
+            }
+        });
     });
     return hit != nullptr && hit->Click();
 }
 
-const GameObject* UiView::ImageAt(Context& context, const Vec2& screenPoint, const Vec2& screenSize) const {
+const GameObject* UiView::ImageAt(Context& context, const Vec2& screenPoint, const Vec2& screenSize) {
     const GameObject* hit = nullptr;
-    RenderWorld::Of(context).ForEachCanvas([&](const Canvas& canvas) {
+    RenderWorld& world = RenderWorld::Of(context);
+    world.ForEachCanvas([&](const Canvas& canvas) {
         if (!canvas.gameObject().activeInHierarchy()) {
             return;
         }
-        VisitVisible(canvas, canvas.transform(), screenSize,
-                     [&](const GameObject& obj, const Placement& place) {
-                         const UiImage* image = obj.GetComponent<UiImage>();
-                         // A clear image (a screen waiting to fade in) is not what the viewer points at.
-                         if (image != nullptr && image->enabled && image->color.a > kClearAlpha &&
-                             Under(screenPoint, place, image->size)) {
-                             hit = &obj;
-                         }
-                     });
+        CanvasWalk walk(canvas, layout_, world, screenSize, {}, &MeasureUiText);
+        walk.ForEach([&](const PlacedWidget& w) {
+            const UiImage* image = w.object->GetComponent<UiImage>();
+            // A clear image (a screen waiting to fade in) is not what the viewer points at.
+            if (image == nullptr || !image->enabled || image->color.a <= kClearAlpha || w.worldLabel) {
+                return;
+            }
+            const UiRect r = ImageRect(image, w.place);
+            if (screenPoint.x >= r.min.x && screenPoint.x <= r.max.x && screenPoint.y >= r.min.y &&
+                screenPoint.y <= r.max.y) {
+                hit = w.object;  // later widgets draw on top
+            }
+        });
     });
     return hit;
 }

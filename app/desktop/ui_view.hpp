@@ -1,7 +1,9 @@
 #pragma once
-// Draws the game's UI widgets (canvas, images, texts, buttons) with Dear ImGui's draw lists, and
-// routes clicks to buttons.
+// Draws the game's UI widgets (canvas, images, texts, buttons) with Dear ImGui's draw lists, laid
+// out for the screen (widget_placement.hpp), and routes clicks to buttons. Every text is drawn on
+// a solid backdrop or with an outline that contrasts with it, so it reads over any part of the city.
 #include "platform/core/math.hpp"
+#include "platform/ui/canvas_layout.hpp"
 
 namespace lr {
 class Context;
@@ -20,7 +22,13 @@ public:
     // True when a button took the click.
     bool Click(Context& context, const Vec2& screenPoint, const Vec2& screenSize);
     // The top-most visible image widget under a screen point, or nullptr; pressing nothing.
-    const GameObject* ImageAt(Context& context, const Vec2& screenPoint, const Vec2& screenSize) const;
+    const GameObject* ImageAt(Context& context, const Vec2& screenPoint, const Vec2& screenSize);
+
+    // The layout of the last canvas drawn (its groups, in canvas units) and its scale.
+    const CanvasLayout& layout() const { return layout_; }
+
+private:
+    CanvasLayout layout_;  // kept between frames, so laying out allocates nothing once warmed
 };
 
 }  // namespace lr::desktop

@@ -82,7 +82,7 @@ WatchLoop::Layout WatchLoop::LayOut(int width, int height) const {
     const int strip = std::min(kStripHeight, height / 3);
     const int gameW = std::max(1, width - panel);
     const int gameH = std::max(1, height - strip);
-    l.game = view_.Layout(playback_.context(), gameW, gameH);
+    l.game = {0, 0, gameW, gameH};  // the game fills its part of the window, laid out for its shape
     l.strip = {0.0f, static_cast<float>(gameH), static_cast<float>(width), static_cast<float>(strip)};
     l.panel = {static_cast<float>(gameW), 0.0f, static_cast<float>(panel), static_cast<float>(gameH)};
     return l;

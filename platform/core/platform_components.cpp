@@ -15,6 +15,7 @@
 #include "platform/render/particle_effect.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/ui_anchor.hpp"
 #include "platform/ui/ui_button.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
@@ -40,6 +41,7 @@ void RegisterPlatformComponents() {
     registry.Add<UiText>();
     registry.Add<UiImage>();
     registry.Add<UiButton>();
+    registry.Add<UiAnchor>();
 }
 
 }  // namespace lr

@@ -1,5 +1,5 @@
 #pragma once
-// What the desktop renderer draws for an object: a simple mesh of a given size in a material
+// What the desktop renderer draws for an object: a shape or a model of a given size in a material
 // colour. Headless runs keep the colour for tests and traces.
 #include "platform/core/component.hpp"
 #include "platform/core/fields.hpp"
@@ -7,8 +7,29 @@
 
 namespace lr {
 
-enum class MeshKind { Box, Capsule, Sphere, Quad, Cylinder, Dome, None };
-LR_ENUM_NAMES(MeshKind, "Box", "Capsule", "Sphere", "Quad", "Cylinder", "Dome", "None");
+// The plain shapes, and models built from them: a figure (body and head) and the kinds of loot.
+// A model fills the renderer's size like a box of that size would. A fence runs round the edge of
+// the size's footprint (x by z), size.y high, with a post every couple of metres.
+enum class MeshKind {
+    Box,
+    Capsule,
+    Sphere,
+    Quad,
+    Cylinder,
+    Dome,
+    None,
+    Figure,
+    Barrel,
+    Crate,
+    Safe,
+    Vault,
+    Statue,
+    Fridge,
+    Piano,
+    Fence
+};
+LR_ENUM_NAMES(MeshKind, "Box", "Capsule", "Sphere", "Quad", "Cylinder", "Dome", "None", "Figure", "Barrel",
+              "Crate", "Safe", "Vault", "Statue", "Fridge", "Piano", "Fence");
 
 class Renderer final : public Component {
     LR_COMPONENT(Renderer)

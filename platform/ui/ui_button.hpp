@@ -12,7 +12,7 @@ public:
     // A button that is not interactable ignores presses.
     bool interactable = true;
     // Click handlers, run in the order they subscribed; a handler whose owner is gone is skipped.
-    GameEvent onClick;
+    GameEvent<> onClick;
 
     // Presses the button. Runs the handlers and returns true only when the press counts: the
     // button is interactable and its object active and the component enabled.

@@ -2,6 +2,7 @@
 // stop at the level's end.
 #include <gtest/gtest.h>
 
+#include "city/city_edge.hpp"
 #include "crowd/crowd_test_world.hpp"
 
 namespace lr {
@@ -76,6 +77,28 @@ TEST_F(LeaderTest, DiagonalInputIsNotNormalised) {
     const Vec3 moved = human->transform().position();
     EXPECT_NEAR(moved.x - start.x, 2.4f, 1e-3f);
     EXPECT_NEAR(moved.z - start.z, 2.4f, 1e-3f);
+}
+
+TEST_F(LeaderTest, TheCityEdgeHoldsTheHumanInAndLetsItBackFromOutside) {
+    // An edge 12 m across round the origin: pushing east for three seconds stops at the fence, a
+    // body's width inside it, and sliding along it still works.
+    GameObject* fence = world.context.scene().CreateObject("CityEdge");
+    fence->AddComponent<CityEdge>()->size = {12.0f, 12.0f};
+    world.Touch();
+    world.Frames(180, true, {1.0f, 0.0f});
+    const Vec3 held = human->transform().position();
+    EXPECT_LT(held.x, 6.0f);
+    EXPECT_GT(held.x, 5.0f) << "it walked up to the fence";
+    world.Frames(30, true, {0.0f, 1.0f});
+    EXPECT_NEAR(human->transform().position().x, held.x, 1e-4f) << "along the fence, not away from it";
+    EXPECT_GT(human->transform().position().z, held.z);
+
+    // Put outside (a level that starts a leader beyond its fence): it may walk back in, never out.
+    human->transform().SetPosition({9.0f, 0.5f, 0.0f});
+    world.Frames(30, true, {1.0f, 0.0f});
+    EXPECT_NEAR(human->transform().position().x, 9.0f, 1e-4f);
+    world.Frames(60, true, {-1.0f, 0.0f});
+    EXPECT_LT(human->transform().position().x, 6.0f);
 }
 
 TEST(LeaderPercent, TrueCrowdPercentBetweenStartingAndMaximum) {

@@ -73,9 +73,13 @@ protected:
     CrowdLeader* human = world.AddLeader({0, 0.5f, 0}, 2, true);
     CrowdLeader* rival = world.AddLeader({30, 0.5f, 0}, 2, false);
     int guyEvents = 0;
+    int crowdCarried = -1;  // the free crowd the last playerGetsGuy carried
 
     void SetUp() override {
-        LootrunManager::playerGetsGuy(world.context).SubscribeForever([this] { ++guyEvents; });
+        LootrunManager::playerGetsGuy(world.context).SubscribeForever([this](int crowd) {
+            ++guyEvents;
+            crowdCarried = crowd;
+        });
     }
 };
 
@@ -100,6 +104,7 @@ TEST_F(MembershipTest, RemovalsBeforeAdditionsAndOneEventPerLateStep) {
     world.Frame(false);
     EXPECT_EQ(guyEvents, before + 1);
     EXPECT_EQ(human->crowdCount(), 3);
+    EXPECT_EQ(crowdCarried, 3);
     EXPECT_EQ(human->myCrowd.back()->leader.Get(), human);
     EXPECT_EQ(human->trueCount, 3.0f);
     human->RemoveFromCrowd(first, true);

@@ -32,6 +32,10 @@ TEST(DesktopCli, EachFailureIsOneLineAndAFailingExit) {
         {"play --mute --level-dir /nonexistent/levels", "/nonexistent/levels: no such level directory"},
         {"play --mute --record /nonexistent/dir/input.jsonl", "/nonexistent/dir/input.jsonl: cannot write"},
         {"play --mute --screenshot shot.png", "--screenshot needs --frames N"},
+        // A key script is read before the window too.
+        {"play --mute --press F11", "KEY@FRAME"},
+        {"play --mute --press F11@soon", "'soon' is not a frame number"},
+        {"play --mute --press Flipper@30", "unknown key 'Flipper'"},
     };
     for (const Case& c : cases) {
         ExpectOneLineFailure(c.args, c.says, "lootrun play: ");
@@ -69,7 +73,7 @@ TEST(DesktopCli, HelpListsEveryOptionAndTheControls) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* option :
          {"--level-dir", "--seed", "--mute", "--record", "--autopilot", "--frames", "--screenshot", "--width",
-          "--height", "--fullscreen", "--frame-stats", "--quit-after"}) {
+          "--height", "--fullscreen", "--frame-stats", "--quit-after", "--press"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     for (const char* control : {"WASD", "controller", "Esc", "F11", "lootrun sim"}) {

@@ -48,6 +48,42 @@ TEST(Desktop, AutopilotScreenshotShowsTheLevelAndItsHud) {
     fs::remove(png);
 }
 
+// The size of a PNG file's picture, read from its header.
+bool PngSize(const fs::path& png, int& w, int& h) {
+    int n = 0;
+    return stbi_info(png.string().c_str(), &w, &h, &n) != 0;
+}
+
+TEST(Desktop, FullScreenSwitchesBothWaysWithF11AndFromTheCommandLine) {
+    if (!HaveVirtualDisplay()) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    struct Case {
+        const char* args;
+        int w;  // the virtual screen is 1280 x 1024, the window 540 x 960
+        int h;
+    };
+    const Case cases[] = {
+        {"--press F11@24", 1280, 1024},
+        {"--press F11@24,F11@56", 540, 960},  // back to the window it was
+        {"--fullscreen", 1280, 1024},
+        {"--fullscreen --press F11@24", 540, 960},  // to the size asked for
+        {"--fullscreen --press F11@24,F11@56", 1280, 1024},
+    };
+    const fs::path png = fs::temp_directory_path() / ("lootrun-fs-" + std::to_string(getpid()) + ".png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ASSERT_EQ(RunCommand(Xvfb("play --autopilot --mute --frames 96 " + std::string(c.args) +
+                                  " --screenshot " + png.string())),
+                  0);
+        int w = 0, h = 0;
+        ASSERT_TRUE(PngSize(png, w, h));
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
+    fs::remove(png);
+}
+
 TEST(Desktop, RecordedGameReplaysHeadlessToTheSameStandings) {
     if (!HaveVirtualDisplay()) {
         GTEST_SKIP() << "xvfb-run is not installed";

@@ -11,6 +11,7 @@
 #include "app/human_driver.hpp"
 #include "app/match_report.hpp"
 #include "carry/carry_object.hpp"
+#include "city/city_edge.hpp"
 #include "crowd/crowd_entity.hpp"
 #include "crowd/crowd_leader.hpp"
 #include "match/lootrun_manager.hpp"
@@ -73,6 +74,11 @@ void CheckInvariants(Context& context, std::vector<std::string>& faults) {
         const auto owned = OwnedBy(*leader, context);
         for (const CrowdEntity* m : owned) {
             ++crowdsOf[m];
+        }
+        // No leader, human or computer, is ever beyond the city's fence.
+        if (!CityEdge::Inside(context, leader->transform().position())) {
+            faults.push_back("frame " + std::to_string(context.time().frameCount) + ": player " +
+                             std::to_string(leader->playerID) + " is beyond the city's edge");
         }
         if (static_cast<size_t>(leader->trueCount) != owned.size()) {
             faults.push_back("frame " + std::to_string(context.time().frameCount) + ": player " +

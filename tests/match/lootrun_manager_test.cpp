@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "crowd/crowd_test_world.hpp"
@@ -28,6 +29,16 @@ protected:
         LootrunManager::changeCashAmount(world.context).SubscribeForever([this] {
             pendingAtChange.push_back(LootrunManager::playerCashToAdd(world.context));
         });
+        // What the events themselves carry.
+        LootrunManager::playerGetsCash(world.context).SubscribeForever([this](float pending) {
+            carried.push_back("pending " + std::to_string(static_cast<int>(pending)));
+        });
+        LootrunManager::playerBanksCash(world.context).SubscribeForever([this](float amount) {
+            carried.push_back("banked " + std::to_string(static_cast<int>(amount)));
+        });
+        LootrunManager::changeCashAmount(world.context).SubscribeForever([this](int id) {
+            carried.push_back("changed " + std::to_string(id));
+        });
     }
 
     CrowdTestWorld world;
@@ -35,6 +46,7 @@ protected:
     int ends = 0;
     std::vector<std::pair<float, float>> banked;  // (pending, banked total) at playerBanksCash
     std::vector<float> pendingAtChange;
+    std::vector<std::string> carried;
 };
 
 TEST_F(ManagerTest, ClaimsTheSlotAndASecondManagerRemovesItself) {
@@ -90,6 +102,17 @@ TEST_F(ManagerTest, QuickGainsAreBankedInOnePieceAfterAFullQuietDelay) {
     EXPECT_EQ(LootrunManager::cashOutTimer(world.context), 0.0f);
     world.Frames(8);
     EXPECT_EQ(banked.size(), 1u);
+}
+
+TEST_F(ManagerTest, CashEventsCarryTheAmountOrThePlayer) {
+    world.Touch();
+    LootrunManager::AddCashValue(world.context, 10.0f, 0);
+    LootrunManager::AddCashValue(world.context, 15.0f, 0);
+    LootrunManager::AddCashValue(world.context, 30.0f, 1);
+    LootrunManager::AddCashValue(world.context, -40.0f, 0);  // a purchase leaves -15 pending
+    world.Frames(5);
+    EXPECT_EQ(carried, (std::vector<std::string>{"pending 10", "pending 25", "changed 1", "pending -15",
+                                                 "banked -15", "changed 0"}));
 }
 
 TEST_F(ManagerTest, LevelEndBanksPendingCashAndReportsTheFinalCash) {

@@ -48,7 +48,7 @@ TEST(LifeTable, AKilledObjectReleasesItsSlotOnceAndRefsMadeFromItAreEmpty) {
 
 TEST(LifeTable, AReusedSlotDoesNotReviveOldRefsListenersOrRoutines) {
     Context context;
-    GameEvent event;
+    GameEvent<> event;
     int heard = 0;
     int stepped = 0;
     std::optional<Thing> slot(std::in_place);

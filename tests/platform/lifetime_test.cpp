@@ -154,7 +154,7 @@ TEST(SceneReload, AMissingSceneIsReportedAndKeepsTheCurrentOne) {
 TEST(GameEvent, ListenersRunInSubscriptionOrderAndDeadOnesAreSkipped) {
     Context context;
     Scene& scene = context.scene();
-    GameEvent event;
+    GameEvent<> event;
     std::vector<std::string> calls;
     GameObject* a = scene.CreateObject("a");
     GameObject* b = scene.CreateObject("b");
@@ -177,10 +177,27 @@ TEST(GameEvent, ListenersRunInSubscriptionOrderAndDeadOnesAreSkipped) {
     EXPECT_EQ(event.ListenerCount(), 2u);
 }
 
+TEST(GameEvent, EachListenerGetsTheDataOfItsInvocation) {
+    Context context;
+    GameObject* owner = context.scene().CreateObject("owner");
+    GameEvent<int, float> event;
+    std::vector<std::string> calls;
+    event.Subscribe(*owner, [&](int player, float amount) {
+        calls.push_back("owned " + std::to_string(player) + " " + std::to_string(amount));
+    });
+    event.SubscribeForever([&](int player, float) { calls.push_back("tool " + std::to_string(player)); });
+    // A listener that only needs to know that it happened takes nothing.
+    event.Subscribe(*owner, [&] { calls.push_back("ping"); });
+    event.Invoke(2, 0.5f);
+    event.Invoke(0, -3.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"owned 2 0.500000", "tool 2", "ping", "owned 0 -3.000000",
+                                               "tool 0", "ping"}));
+}
+
 TEST(GameEvent, ChangesDuringAnInvocationApplyToTheNextOne) {
     Context context;
     Scene& scene = context.scene();
-    GameEvent event;
+    GameEvent<> event;
     std::vector<std::string> calls;
     GameObject* first = scene.CreateObject("first");
     GameObject* second = scene.CreateObject("second");
@@ -201,7 +218,7 @@ TEST(GameEvent, ChangesDuringAnInvocationApplyToTheNextOne) {
 TEST(GameEvent, ClearingFromInsideAListenerEndsTheInvocation) {
     Context context;
     GameObject* owner = context.scene().CreateObject("owner");
-    GameEvent event;
+    GameEvent<> event;
     int after = 0;
     event.Subscribe(*owner, [&event] { event.Clear(); });
     event.Subscribe(*owner, [&after] { ++after; });

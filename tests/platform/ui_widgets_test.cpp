@@ -111,6 +111,36 @@ TEST(Canvas, ScaleFollowsWidthHeightOrTheirBlend) {
     }
 }
 
+TEST(Canvas, ExpandFitsTheReferenceTurnedToTheScreensShape) {
+    // A portrait design on portrait and landscape windows: the whole reference always fits, and a
+    // landscape window measures it turned, so its interface is as large as on a tall window.
+    struct Case {
+        Vec2 screen;
+        bool turn;
+        float expected;
+        Vec2 safeHalf;  // half the safe area, canvas units, with a 24-unit margin
+    };
+    const std::vector<Case> cases = {
+        {{540, 960}, true, 0.5f, {516, 936}},             // the design's shape
+        {{450, 1000}, true, 450.0f / 1080, {516, 1176}},  // a taller phone: width rules, room above and below
+        {{768, 1024}, true, 1024.0f / 1920, {696, 936}},  // a squarer tablet: height rules
+        {{1280, 720}, true, 720.0f / 1080, {936, 516}},   // landscape: 1920 x 1080 fits
+        {{2560, 1080}, true, 1.0f, {1256, 516}},          // ultra-wide
+        {{1280, 720}, false, 720.0f / 1920, {1682.67f, 936}},  // not turned: the design's height fills it
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.scaleMode = CanvasScaleMode::Expand;
+        canvas.turnWithScreen = c.turn;
+        canvas.safeMargin = 24.0f;
+        EXPECT_FLOAT_EQ(canvas.ScaleFactor(c.screen), c.expected) << c.screen.x << "x" << c.screen.y;
+        const UiRect safe = canvas.SafeArea(c.screen);
+        EXPECT_NEAR(safe.max.x, c.safeHalf.x, 0.05f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(safe.max.y, c.safeHalf.y, 0.05f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_FLOAT_EQ(safe.min.x, -safe.max.x);
+    }
+}
+
 TEST(Canvas, ScreenPointsMapToCentredCanvasUnitsAndBack) {
     Canvas canvas;
     const Vec2 screen{540, 960};  // half the reference size: 2 canvas units per pixel

@@ -293,7 +293,7 @@ TEST_F(GameFlowTest, TwoLevelsThroughTheLauncher) {
     ASSERT_TRUE(context.LoadSceneNow(GameLauncher::kLauncherScene));
     Frame();  // the launcher hands over at the end of its first frame
     ASSERT_EQ(context.currentSceneIndex(), static_cast<int>(GameLauncher::kGameScene));
-    const GameEvent* gameStart = &LootrunManager::gameStart(context);
+    const GameEvent<>* gameStart = &LootrunManager::gameStart(context);
     const Ref<LootrunManager> firstManager = LootrunManager::instance(context);
 
     const LevelRun first = PlayLevel();

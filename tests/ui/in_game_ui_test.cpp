@@ -42,7 +42,7 @@ TEST_F(HudTest, ClockMovesOnlyWhileTheLevelRuns) {
 
 TEST_F(HudTest, FirstCrowdUpdateCountsUpFromZero) {
     world.SetCrowd(6);
-    LootrunManager::playerGetsGuy(world.context).Invoke();
+    LootrunManager::playerGetsGuy(world.context).Invoke(6);
     std::vector<std::string> shown;
     for (int i = 0; i < Hud::kPulseSteps; ++i) {
         Steps(1);
@@ -192,7 +192,7 @@ TEST_F(ScoreboardTest, RowsShowRankNameCashAndTheHumanBackground) {
 
     // A computer player's cash change re-ranks the rows.
     world.manager->playerDataList[2].cashCount = 500.0f;
-    LootrunManager::changeCashAmount(world.context).Invoke();
+    LootrunManager::changeCashAmount(world.context).Invoke(2);
     EXPECT_EQ(hud.rows[0]->nameDisplay->text, "Bo");
     EXPECT_EQ(hud.rows[2]->nameDisplay->text, "YOU");
     EXPECT_EQ(hud.rows[2]->BG->color, hud.rows[2]->bgColors[ScoreboardElement::kHumanRowColor]);

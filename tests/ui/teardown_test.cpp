@@ -35,7 +35,7 @@ TEST(UiTeardown, TweensOfDestroyedComponentsEndQuietly) {
 
     // Everything animating at once: count-ups, a message lingering with its emoji, the banner.
     world.SetCrowd(5);
-    LootrunManager::playerGetsGuy(world.context).Invoke();
+    LootrunManager::playerGetsGuy(world.context).Invoke(5);
     world.Collect(450.0f);
     world.Bank(450.0f);
     world.context.RunFrames(5);  // the message has lingered; its emoji pops out slowly

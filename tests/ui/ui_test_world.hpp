@@ -69,15 +69,15 @@ public:
     void Bank(float amount) {
         manager->playerDataList.at(0).cashCount += amount;
         LootrunManager::playerCashToAdd(context) = amount;
-        LootrunManager::playerBanksCash(context).Invoke();
+        LootrunManager::playerBanksCash(context).Invoke(amount);
         LootrunManager::playerCashToAdd(context) = 0.0f;
         LootrunManager::cashOutTimer(context) = 0.0f;
-        LootrunManager::changeCashAmount(context).Invoke();
+        LootrunManager::changeCashAmount(context).Invoke(0);
     }
     void Collect(float pendingTotal) {
         LootrunManager::playerCashToAdd(context) = pendingTotal;
         LootrunManager::cashOutTimer(context) = 0.0f;
-        LootrunManager::playerGetsCash(context).Invoke();
+        LootrunManager::playerGetsCash(context).Invoke(pendingTotal);
     }
 
     UiText* Text(const std::string& name, GameObject* parent = nullptr) {

@@ -1,0 +1,25 @@
+#pragma once
+// Legibility arithmetic for interface texts, after the WCAG 2 definitions: relative luminance of an
+// sRGB colour, the contrast ratio of two colours (1 to 21; 4.5 is the bar for normal text), a
+// translucent colour over what lies behind it, and the outline a text is drawn with where nothing
+// solid lies behind it.
+#include "platform/core/math.hpp"
+
+namespace lr::contrast {
+
+// The level of contrast every interface text meets against what is drawn behind it.
+inline constexpr float kMinimumRatio = 4.5f;
+
+float RelativeLuminance(const Color& c);
+// Alpha is ignored: composite translucent colours first.
+float Ratio(const Color& a, const Color& b);
+// fg with its alpha over an opaque bg.
+Color Over(const Color& fg, const Color& bg);
+// The weaker contrast of text over a translucent backdrop, whatever the scene shows through it
+// (tried over black and over white).
+float WorstRatioOverScene(const Color& text, const Color& backdrop);
+// The outline for a text of that colour: near-black for a light text, near-white for a dark one,
+// always at least kMinimumRatio from the text.
+Color OutlineFor(const Color& text);
+
+}  // namespace lr::contrast
