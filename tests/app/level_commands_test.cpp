@@ -158,24 +158,24 @@ LevelJson& Manager(LevelJson& doc) {
 struct UnplayableCase {
     const char* what;
     LevelEdit edit;
-    const char* at;  // the JSON path the message names
+    const char* at;  // the JSON path the message names, below the manager's object
     const char* fault;
 };
 
 const UnplayableCase kUnplayable[] = {
     {"no pit anchor", [](LevelJson& d) { Manager(d)["pitAnchors"] = LevelJson::array(); },
-     "/objects/3/components/LootrunManager/pitAnchors", "no pit anchor, so no prop could be delivered"},
+     "/components/LootrunManager/pitAnchors", "no pit anchor, so no prop could be delivered"},
     {"an empty pit anchor", [](LevelJson& d) { Manager(d)["pitAnchors"][2] = nullptr; },
-     "/objects/3/components/LootrunManager/pitAnchors/2", "the pit anchor is empty"},
+     "/components/LootrunManager/pitAnchors/2", "the pit anchor is empty"},
     {"no start positions", [](LevelJson& d) { Manager(d)["startPositions"] = nullptr; },
-     "/objects/3/components/LootrunManager/startPositions", "no start positions"},
+     "/components/LootrunManager/startPositions", "no start positions"},
     {"a start grid without markers",
      [](LevelJson& d) {
          ObjectNamed(d, "StartPositions")["components"]["GridPlacer"]["gridObjects"] = LevelJson::array();
      },
-     "/objects/3/components/LootrunManager/startPositions", "holds no markers"},
+     "/components/LootrunManager/startPositions", "holds no markers"},
     {"no human leader", [](LevelJson& d) { Manager(d)["leaders"] = LevelJson::array(); },
-     "/objects/3/components/LootrunManager/leaders", "no human leader"},
+     "/components/LootrunManager/leaders", "no human leader"},
 };
 
 // A game scene that loads but could not be played is refused by check, alone or through the
@@ -188,10 +188,14 @@ TEST_F(LevelCommands, UnplayableGameScenesAreRefused) {
     fs::copy_file(fs::path(kLevels) / "launcher.json", dir / "launcher.json");
     for (const UnplayableCase& c : kUnplayable) {
         LevelJson doc = LevelJson::parse(shipped);
-        ASSERT_EQ(doc["objects"][3]["name"], "LootrunManager");
+        size_t manager = 0;
+        while (doc["objects"][manager]["name"] != "LootrunManager") {
+            ++manager;
+        }
         c.edit(doc);
         WriteAll(dir / "game.json", doc.dump(1));
-        const std::string expected = (dir / "game.json").string() + ": " + c.at + ": ";
+        const std::string expected =
+            (dir / "game.json").string() + ": /objects/" + std::to_string(manager) + c.at + ": ";
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"check", (dir / "game.json").string()},
               std::vector<std::string>{"check", (dir / "build.json").string()},
