@@ -11,7 +11,9 @@ void RegisterCommands(CLI::App& app) {
     RegisterSimCommand(app);
     RegisterCheckCommand(app);
     RegisterAuthorCommand(app);
+#ifdef LOOTRUN_HAS_BALANCE
     RegisterBalanceCommand(app);
+#endif
 #ifdef LOOTRUN_HAS_DESKTOP
     RegisterPlayCommand(app);
     RegisterWatchCommand(app);

@@ -9,6 +9,7 @@
 #include "match/lootrun_manager.hpp"
 #include "platform/animation/animation_controller.hpp"
 #include "platform/core/context.hpp"
+#include "platform/core/float_math.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/nav/nav_mesh_obstacle.hpp"
@@ -60,8 +61,7 @@ void CarryObject::Awake() {
     Scene& scene = context().scene();
     for (size_t k = 0; k < n; ++k) {
         GameObject* point = scene.CreateObject("Target_" + std::to_string(k));
-        point->transform().SetPosition(pivot +
-                                       Vec3{gatherRadius * std::cos(a), 0.0f, gatherRadius * std::sin(a)});
+        point->transform().SetPosition(pivot + Vec3{gatherRadius * Cos(a), 0.0f, gatherRadius * Sin(a)});
         point->transform().SetParent(&self, true);
         lockOnPoints.emplace_back(&point->transform());
         timers[k] = 0.0f;

@@ -1,4 +1,5 @@
-# Every dependency is a Debian package, found on the system: nothing vendored, nothing downloaded.
+# Every dependency is a Debian package: binaries found on the system, or sources fetched from the
+# archive by scripts/install-deps. Nothing vendored, nothing else downloaded.
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)
@@ -13,14 +14,10 @@ foreach(lib BulletDynamics BulletCollision LinearMath)
     target_link_libraries(lootrun_bullet INTERFACE ${LOOTRUN_${lib}_LIB})
 endforeach()
 
-# Recast/Detour ships neither a CMake config nor pkg-config in Debian.
-find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
-add_library(lootrun_recast INTERFACE)
-target_include_directories(lootrun_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
-foreach(lib Recast Detour DetourCrowd DetourTileCache)
-    find_library(LOOTRUN_${lib}_LIB ${lib} REQUIRED)
-    target_link_libraries(lootrun_recast INTERFACE ${LOOTRUN_${lib}_LIB})
-endforeach()
+# Libraries compiled here from pinned Debian source packages (scripts/fetch-sources puts them in
+# build/deps/src), so that every build of the game, desktop and browser, runs the same code.
+set(LOOTRUN_DEPS_SRC ${CMAKE_SOURCE_DIR}/build/deps/src CACHE PATH "Where scripts/fetch-sources puts the pinned sources")
+include(cmake/Recast.cmake)
 
 if(LOOTRUN_TESTS)
     find_package(GTest REQUIRED)
@@ -38,6 +35,7 @@ if(PkgConfig_FOUND)
 endif()
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb)
 set(IMGUI_BACKEND_DIR /usr/share/doc/libimgui-dev/examples/backends)
+set(IMGUI_INCLUDE_DIRS /usr/include/imgui /usr/include/imgui/backends)
 option(LOOTRUN_WITH_DESKTOP "Build the desktop front end (lootrun play) when its libraries are present" ON)
 if(LOOTRUN_WITH_DESKTOP AND SDL2_FOUND AND OpenGL_FOUND AND IMGUI_FOUND AND STB_INCLUDE_DIR
    AND EXISTS ${IMGUI_BACKEND_DIR}/imgui_impl_opengl3.cpp)

@@ -8,6 +8,7 @@
 #include "crowd/ring_layout.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
+#include "platform/core/float_math.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/render/renderer.hpp"
@@ -126,8 +127,8 @@ std::vector<Ref<GameObject>> CrowdLeader::GetCirclePoints() {
         const Vec2 u = random.InsideUnitCircle();
         const float v = random.Value();
         const float s = crowdSpacingVariance.x + (crowdSpacingVariance.y - crowdSpacingVariance.x) * v;
-        marker->transform().SetLocalPosition({std::cos(point.angle) * point.radius + u.x * s, 0.0f,
-                                              std::sin(point.angle) * point.radius + u.y * s});
+        marker->transform().SetLocalPosition(
+            {Cos(point.angle) * point.radius + u.x * s, 0.0f, Sin(point.angle) * point.radius + u.y * s});
         result.emplace_back(marker);
     }
     return result;

@@ -1,13 +1,14 @@
 #include "support/cash_text.hpp"
 
 #include <array>
-#include <charconv>
+
+#include "platform/core/float_text.hpp"
 
 namespace lr {
 
 namespace {
-// Fixed notation of the largest float (39 digits), a sign and the "$".
-constexpr size_t kCashTextMax = 48;
+// The longest plain float text and the "$".
+constexpr size_t kCashTextMax = kMaxFixedFloatText + 1;
 }  // namespace
 
 size_t WriteCashText(float amount, std::span<char> out) {
@@ -18,20 +19,13 @@ size_t WriteCashText(float amount, std::span<char> out) {
     if (amount == 0.0f) {
         amount = 0.0f;  // a negative zero reads "$0", not "$-0"
     }
-    // Fixed format with no precision is the shortest round-trip text that never uses an exponent.
-    const auto result =
-        std::to_chars(out.data() + 1, out.data() + out.size(), amount, std::chars_format::fixed);
-    if (result.ec != std::errc{}) {
-        return 0;
-    }
-    return static_cast<size_t>(result.ptr - out.data());
+    const size_t digits = WriteFixedFloat(amount, out.subspan(1));
+    return digits == 0 ? 0 : digits + 1;
 }
 
 std::string PlainNumber(float value) {
-    std::array<char, kCashTextMax> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    return std::string(buffer.data(), result.ec == std::errc{} ? result.ptr : buffer.data());
+    std::array<char, kMaxFixedFloatText> buffer{};
+    return std::string(buffer.data(), WriteFixedFloat(value, buffer));
 }
 
 std::string CashText(float amount) {

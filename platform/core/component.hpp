@@ -8,6 +8,7 @@
 
 #include "platform/core/fields.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/watched.hpp"
 
 namespace lr {
 
@@ -19,7 +20,7 @@ class Transform;
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& other) : Object(other), enabled(other.enabled) {}
+    Component(const Component& other) : Object(other), enabled(this, other.enabled) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -51,7 +52,9 @@ public:
     Context& context() const;
 
     // Enabled components of active objects receive steps.
-    bool enabled = true;
+    Watched<bool> enabled{this, true};
+    // A Watched field of this component (enabled among them) changed.
+    virtual void OnFieldChanged() {}
     inline bool IsActiveAndEnabled() const;  // defined in game_object.hpp
     bool HasStarted() const { return started_; }
 
@@ -86,6 +89,15 @@ private:
     uint32_t typeNumber_ = 0;  // ComponentTypeNumber of the dynamic type, set when added to an object
     uint64_t startOrder_ = 0;  // place in the scene's start order (creation order)
 };
+
+template <typename T>
+Watched<T>& Watched<T>::operator=(const T& value) {
+    if (!(value == value_)) {
+        value_ = value;
+        owner_->OnFieldChanged();
+    }
+    return *this;
+}
 
 // Declares the type name a component is registered and saved under.
 #define LR_COMPONENT(T)                          \

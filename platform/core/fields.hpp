@@ -107,6 +107,10 @@ concept HasEnumNames = requires {
     EnumNames<T>::names;
 };
 template <typename T>
+concept IsWatched = requires {
+    typename T::WatchedValue;
+};
+template <typename T>
 struct IsVector : std::false_type {};
 template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
@@ -118,7 +122,12 @@ RefSlot MakeRefSlot(Ref<T>& ref);
 // One entry point for every kind of authored field.
 template <typename T>
 void Visit(FieldVisitor& v, const char* name, T& value, const FieldRules& rules = {}) {
-    if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, float>) {
+    if constexpr (detail::IsWatched<T>) {
+        // Through a plain copy, so a loaded or copied value tells the owner like any assignment.
+        typename T::WatchedValue raw = value.get();
+        Visit(v, name, raw, rules);
+        value = raw;
+    } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, float>) {
         v.Field(name, value, rules);
     } else if constexpr (std::is_enum_v<T>) {
         static_assert(detail::HasEnumNames<T>, "declare the enumeration's names with LR_ENUM_NAMES");

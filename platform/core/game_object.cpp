@@ -32,6 +32,7 @@ void GameObject::SetLayer(int newLayer) {
     if (newLayer != layer_) {
         layer_ = newLayer;
         ++layerChanges_;
+        transform_->StateChanged();
     }
 }
 
@@ -67,6 +68,7 @@ void GameObject::RefreshActiveInHierarchy() {
         return;
     }
     activeInHierarchy_ = now;
+    transform_->StateChanged();
     if (now) {
         // Only an activation can let a start that waits on this object run.
         for (const auto& c : components_) {

@@ -1,12 +1,14 @@
 #include "platform/core/math.hpp"
 
+#include "platform/core/float_math.hpp"
+
 namespace lr {
 
 Quat Quat::AxisAngle(const Vec3& axis, float degrees) {
     const Vec3 n = Normalized(axis);
     const float half = degrees * kDegToRad * 0.5f;
-    const float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    const float s = Sin(half);
+    return {n.x * s, n.y * s, n.z * s, Cos(half)};
 }
 
 Quat Quat::Euler(const Vec3& degrees) {
@@ -66,9 +68,9 @@ Quat Quat::LookRotation(const Vec3& forward, const Vec3& up) {
 Vec3 Quat::EulerAngles() const {
     // Inverse of Euler(): rotation = Ry * Rx * Rz.
     const float sinX = 2.0f * (w * x - y * z);
-    const float ex = std::abs(sinX) >= 1.0f ? std::copysign(90.0f, sinX) : std::asin(sinX) * kRadToDeg;
-    const float ey = std::atan2(2.0f * (w * y + x * z), 1.0f - 2.0f * (x * x + y * y)) * kRadToDeg;
-    const float ez = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z)) * kRadToDeg;
+    const float ex = std::abs(sinX) >= 1.0f ? std::copysign(90.0f, sinX) : Asin(sinX) * kRadToDeg;
+    const float ey = Atan2(2.0f * (w * y + x * z), 1.0f - 2.0f * (x * x + y * y)) * kRadToDeg;
+    const float ez = Atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z)) * kRadToDeg;
     return {ex, ey, ez};
 }
 

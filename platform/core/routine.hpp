@@ -1,10 +1,10 @@
 #pragma once
 // Resumable routines (C++20 coroutines) run by the frame loop: wait for real seconds, or until a
 // condition holds (tested once per frame).
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include "platform/core/coroutine.hpp"
 
 namespace lr {
 
@@ -16,14 +16,14 @@ public:
         uint64_t waitFrame = 0;       // frame the wait began in: it never ends in that frame
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        co::suspend_never initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -14,9 +14,12 @@ Transform::Transform(const Transform& other)
 
 void Transform::Touch() {
     version_ = ++changes_;
+    if (watcher_ != nullptr) {
+        watcher_->TransformChanged(*this, true);
+    }
 }
 
-uint64_t Transform::hierarchyVersion() const {
+uint64_t Transform::ChildHierarchyVersion() const {
     uint64_t newest = version_;
     for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
         newest = std::max(newest, t->version_);
@@ -40,10 +43,7 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
             safeDiv(unrotated.z, localScale_.z)};
 }
 
-Vec3 Transform::position() const {
-    if (parent_ == nullptr) {
-        return localPosition_;
-    }
+Vec3 Transform::ChildPosition() const {
     return parent_->TransformPoint(localPosition_);
 }
 
@@ -56,7 +56,7 @@ void Transform::SetLocalPosition(const Vec3& p) {
     Touch();
 }
 
-Quat Transform::rotation() const {
+Quat Transform::ChildRotation() const {
     Quat q = localRotation_;
     for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
         q = t->localRotation_ * q;
@@ -78,7 +78,7 @@ void Transform::SetLocalScale(const Vec3& s) {
     Touch();
 }
 
-Vec3 Transform::lossyScale() const {
+Vec3 Transform::ChildLossyScale() const {
     Vec3 s = localScale_;
     for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
         s = Vec3::Scale(s, t->localScale_);

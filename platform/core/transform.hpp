@@ -8,6 +8,20 @@
 
 namespace lr {
 
+class Transform;
+
+// Hears of every change of a watched transform: its own pose, scale or parent (pose changes), and
+// the layer or activation of its object (state changes). Physics watches the transforms of its
+// colliders' objects, so each step revisits only those that changed. A parent's move reaches
+// nobody watching its children; watchers check child transforms themselves.
+class TransformWatcher {
+public:
+    virtual void TransformChanged(Transform& t, bool poseOnly) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
     LR_COMPONENT(Transform)
 public:
@@ -15,12 +29,13 @@ public:
     Transform(const Transform& other);
     bool WantsSteps() const override { return false; }
 
-    Vec3 position() const;
+    // A root's world pose is its own: read straight off, the chain is walked only for children.
+    Vec3 position() const { return parent_ == nullptr ? localPosition_ : ChildPosition(); }
     void SetPosition(const Vec3& world);
     const Vec3& localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vec3& p);
 
-    Quat rotation() const;
+    Quat rotation() const { return parent_ == nullptr ? localRotation_ : ChildRotation(); }
     void SetRotation(const Quat& world);
     const Quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quat& q);
@@ -30,7 +45,7 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void SetLocalScale(const Vec3& s);
     // The product of the scales up the parent chain (ignores rotation skew).
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return parent_ == nullptr ? localScale_ : ChildLossyScale(); }
 
     // Rotates by Euler angles (degrees, z then x then y) about the object's own axes.
     void Rotate(const Vec3& eulerDegrees);
@@ -59,13 +74,31 @@ public:
     // The newest version on the chain from this transform up to its root: it moves on whenever
     // this transform or one of its parents changes, so an unmoved chain is spotted without
     // computing world poses.
-    uint64_t hierarchyVersion() const;
+    uint64_t hierarchyVersion() const { return parent_ == nullptr ? version_ : ChildHierarchyVersion(); }
+
+    // One watcher per transform, with a number of its own choosing (nullptr to stop watching).
+    void SetWatcher(TransformWatcher* watcher, int32_t tag) {
+        watcher_ = watcher;
+        watchTag_ = tag;
+    }
+    TransformWatcher* watcher() const { return watcher_; }
+    int32_t watchTag() const { return watchTag_; }
+    // The object's layer or activation changed.
+    void StateChanged() {
+        if (watcher_ != nullptr) {
+            watcher_->TransformChanged(*this, false);
+        }
+    }
 
 private:
     friend class GameObject;
     friend class Scene;
     void Touch();
     void DetachFromParent();
+    Vec3 ChildPosition() const;
+    Quat ChildRotation() const;
+    Vec3 ChildLossyScale() const;
+    uint64_t ChildHierarchyVersion() const;
 
     // What poses and change checks read, together; the child list last.
     Vec3 localPosition_{};
@@ -73,6 +106,8 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     uint64_t version_ = 0;
+    TransformWatcher* watcher_ = nullptr;
+    int32_t watchTag_ = -1;
     std::vector<Transform*> children_;
     // Versions come from one count for every transform of the run, so a chain's newest version
     // can only repeat when nothing on it changed.

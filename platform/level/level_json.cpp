@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/float_text.hpp"
 #include "platform/level/json_syntax.hpp"
 #include "platform/level/utf8.hpp"
 
@@ -41,10 +42,7 @@ LevelJson JsonFloat(float value) {
         // JSON has no infinities; the reader refuses non-finite values, so none are written.
         return LevelJson(0.0);
     }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    *result.ptr = '\0';
-    const double shortest = std::strtod(buffer, nullptr);
+    const double shortest = ShortestDecimal(value);
     // The reader takes the double and narrows it; keep the exact value if that would not round trip.
     if (static_cast<float>(shortest) != value) {
         return LevelJson(static_cast<double>(value));

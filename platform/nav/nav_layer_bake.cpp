@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+#include "platform/core/float_math.hpp"
+
 namespace lr {
 
 namespace {
@@ -308,7 +310,7 @@ bool BakeNavLayers(const NavBakeSettings& settings, const std::vector<NavInputBo
                    NavLayerGrid& grid, std::vector<NavLayerData>& layers, std::string& error) {
     FreeNavLayers(layers);
     const NavBakeSettings s = settings.Sanitized();
-    const float minNormalY = std::cos(s.agentMaxSlope * kDegToRad);
+    const float minNormalY = Cos(s.agentMaxSlope * kDegToRad);
 
     std::vector<BoxMesh> meshes;
     meshes.reserve(walkable.size() + blockers.size());

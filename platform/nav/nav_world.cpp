@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/context.hpp"
+#include "platform/core/float_math.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/nav/nav_bake_cache.hpp"
@@ -29,7 +30,7 @@ constexpr float kMovedAwaySqr = 1.0e-6f;
 constexpr float kMinCrowdRadius = 2.0f;
 
 float YawDegrees(const Vec3& v) {
-    return std::atan2(v.x, v.z) * kRadToDeg;
+    return Atan2(v.x, v.z) * kRadToDeg;
 }
 
 float WrapDegrees(float a) {

@@ -10,7 +10,9 @@ public:
     void VisitFields(FieldVisitor& v) override;
     ColliderShape shape() const override { return ColliderShape::Box; }
 
-    Vec3 size{1.0f, 1.0f, 1.0f};
+    BoxCollider() = default;
+    BoxCollider(const BoxCollider& other) : Collider(other), size(this, other.size) {}
+    Watched<Vec3> size{this, Vec3{1.0f, 1.0f, 1.0f}};
 };
 
 }  // namespace lr

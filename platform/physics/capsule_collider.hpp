@@ -13,9 +13,15 @@ public:
     void VisitFields(FieldVisitor& v) override;
     ColliderShape shape() const override { return ColliderShape::Capsule; }
 
-    float radius = 0.5f;
-    float height = 2.0f;
-    CapsuleDirection direction = CapsuleDirection::YAxis;
+    CapsuleCollider() = default;
+    CapsuleCollider(const CapsuleCollider& other)
+        : Collider(other),
+          radius(this, other.radius),
+          height(this, other.height),
+          direction(this, other.direction) {}
+    Watched<float> radius{this, 0.5f};
+    Watched<float> height{this, 2.0f};
+    Watched<CapsuleDirection> direction{this, CapsuleDirection::YAxis};
 };
 
 }  // namespace lr

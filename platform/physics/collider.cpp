@@ -31,6 +31,12 @@ void Collider::SetTrigger(bool trigger) {
     }
 }
 
+void Collider::OnFieldChanged() {
+    if (worldSlot_ >= 0 && context().HasStatics<PhysicsWorld>()) {
+        PhysicsWorld::Of(context()).FieldsChanged(worldSlot_);
+    }
+}
+
 RigidBody* Collider::attachedRigidbody() const {
     return gameObject().GetComponent<RigidBody>();
 }

@@ -26,16 +26,20 @@ public:
     // Switches between trigger volume and solid collider; may be called at any time, both ways.
     void SetTrigger(bool trigger);
 
+    // A field (center, the shape's size, enabled) changed: the world revisits it at the next step.
+    void OnFieldChanged() override;
+
     // The rigid body on this collider's own object, or nullptr (a static collider).
     RigidBody* attachedRigidbody() const;
     virtual ColliderShape shape() const = 0;
 
     // Centre of the shape in the object's own space.
-    Vec3 center{};
+    Watched<Vec3> center{this};
 
 protected:
     Collider() = default;
-    Collider(const Collider& other) : Component(other), center(other.center), isTrigger_(other.isTrigger_) {}
+    Collider(const Collider& other)
+        : Component(other), center(this, other.center), isTrigger_(other.isTrigger_) {}
 
 private:
     friend class PhysicsWorld;

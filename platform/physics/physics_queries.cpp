@@ -29,30 +29,34 @@ bool Queryable(const ColliderRecord* r, LayerBits mask, QueryTriggers triggers) 
 // backed-off start (the ray leaves their surface), are not reported.
 constexpr float kRayBackOff = 1e-3f;
 
-// Bullet's broad phase hands over the colliders along the ray; each is hit exactly here, so Bullet
-// itself never runs its convex cast on them.
+// The nearest entry along the ray over every collider it is shown: Bullet's broad phase shows it
+// the stepped world's colliders along the ray, the quiet grid its own. Each is hit exactly here, so
+// Bullet itself never runs its convex cast on them.
 class NearestRay final : public btCollisionWorld::RayResultCallback {
 public:
     NearestRay(const btVector3& origin, const btVector3& start, const btVector3& to, LayerBits mask,
                QueryTriggers triggers)
         : origin_(origin), start_(start), to_(to), mask_(mask), triggers_(triggers) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        ColliderRecord* r = RecordOf(object);
-        if (!Queryable(r, mask_, triggers_)) {
-            return false;
-        }
-        HandPoseToBullet(*r);
-        if (ShapeContains(*r, origin_) || ShapeContains(*r, start_)) {
-            return false;
+    // Only a nearer hit replaces the one found, so the first of equally near colliders stays.
+    void Consider(ColliderRecord& r, const btTransform& pose) const {
+        if (!Queryable(&r, mask_, triggers_) || ShapeContains(r, pose, origin_) ||
+            ShapeContains(r, pose, start_)) {
+            return;
         }
         btScalar fraction = 1;
         btVector3 normal;
-        if (RayEntry(*r, start_, to_, fraction, normal) && fraction < nearest_) {
+        if (RayEntry(r, pose, start_, to_, fraction, normal) && fraction < nearest_) {
             nearest_ = fraction;
-            hitObject_ = object;
+            hit_ = &r;
             normal_ = normal;
+        }
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (ColliderRecord* r = RecordOf(object)) {
+            Consider(*r, object->getWorldTransform());
         }
         return false;
     }
@@ -62,14 +66,14 @@ public:
         return m_closestHitFraction;  // never called: needsCollision keeps Bullet out
     }
 
-    const btCollisionObject* hitObject() const { return hitObject_; }
+    const ColliderRecord* hit() const { return hit_; }
     btScalar nearest() const { return nearest_; }
     const btVector3& normal() const { return normal_; }
 
 private:
     // Bullet asks through a const callback; the nearest hit so far is this query's own state.
     mutable btScalar nearest_ = 1;
-    mutable const btCollisionObject* hitObject_ = nullptr;
+    mutable const ColliderRecord* hit_ = nullptr;
     mutable btVector3 normal_{0, 0, 0};
     btVector3 origin_;
     btVector3 start_;
@@ -81,8 +85,8 @@ private:
 // Whether a sphere touches a collider's shape, by the same measures the contact generators use
 // (a box is its inner box rounded by its margin), without setting up a collision algorithm and a
 // contact manifold for every candidate.
-bool SphereTouches(const ColliderRecord& r, const btVector3& centre, btScalar radius) {
-    const btTransform& pose = r.object->getWorldTransform();
+bool SphereTouches(const ColliderRecord& r, const btTransform& pose, const btVector3& centre,
+                   btScalar radius) {
     switch (r.shapeKind) {
         case ColliderShape::Box: {
             const auto* box = static_cast<const btBoxShape*>(r.shape.get());
@@ -123,16 +127,21 @@ public:
                      uint32_t stamp, std::vector<Collider*>& out)
         : centre_(centre), radius_(radius), mask_(mask), triggers_(triggers), stamp_(stamp), out_(out) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        ColliderRecord* r = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!Queryable(r, mask_, triggers_) || r->queryStamp == stamp_ || r->object == nullptr ||
-            r->shape == nullptr || r->placeholder) {
-            return true;
+    void Consider(ColliderRecord& r, const btTransform& pose) {
+        if (!Queryable(&r, mask_, triggers_) || r.queryStamp == stamp_ || r.shape == nullptr ||
+            r.placeholder) {
+            return;
         }
-        HandPoseToBullet(*r);
-        if (SphereTouches(*r, centre_, radius_)) {
-            r->queryStamp = stamp_;
-            out_.push_back(r->collider);
+        if (SphereTouches(r, pose, centre_, radius_)) {
+            r.queryStamp = stamp_;
+            out_.push_back(r.collider);
+        }
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (ColliderRecord* r = RecordOf(object)) {
+            Consider(*r, object->getWorldTransform());
         }
         return true;
     }
@@ -145,6 +154,18 @@ private:
     uint32_t stamp_;
     std::vector<Collider*>& out_;
 };
+
+// Whether a quiet collider's shape may reach the segment: its object's position lies within its
+// reach of it. Most of a crowd around a ray cast down is passed over here.
+bool MayReachSegment(const ColliderRecord& r, const btVector3& from, const btVector3& to) {
+    const btVector3 p = ToBt(r.position);
+    const btVector3 d = to - from;
+    const btScalar len2 = d.length2();
+    btScalar t = len2 > 0 ? (p - from).dot(d) / len2 : 0;
+    t = std::clamp<btScalar>(t, 0, 1);
+    const btScalar reach = r.gridReach;
+    return (from + d * t - p).length2() <= reach * reach;
+}
 
 }  // namespace
 
@@ -159,17 +180,11 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     Impl& w = *impl_;
     // An unlimited ray only needs to reach past everything in the world; a shorter ray keeps
     // Bullet's hit fraction precise.
-    const bool quiet = w.QuietWorldMayHold(mask) && w.quietWorld.getNumCollisionObjects() > 0;
-    if (quiet) {
-        ApplyPendingMoves();
-    }
+    const bool quiet = w.QuietWorldMayHold(mask) && !w.grid.empty();
     btVector3 lo;
     btVector3 hi;
     w.broadphase.getBroadphaseAabb(lo, hi);
-    if (quiet) {
-        btVector3 quietLo;
-        btVector3 quietHi;
-        w.quietBroadphase.getBroadphaseAabb(quietLo, quietHi);
+    if (btVector3 quietLo, quietHi; quiet && w.grid.Bounds(quietLo, quietHi)) {
         lo.setMin(quietLo);
         hi.setMax(quietHi);
     }
@@ -186,12 +201,16 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     NearestRay callback(ToBt(origin), start, to, mask, triggers);
     w.world.rayTest(start, to, callback);
     if (quiet) {
-        w.quietWorld.rayTest(start, to, callback);  // only a nearer hit replaces the one found
+        w.grid.ForEachAlong(start, to, [&](ColliderRecord& r) {
+            if (MayReachSegment(r, start, to)) {
+                callback.Consider(r, Impl::PoseNow(r));
+            }
+        });
     }
-    if (callback.hitObject() == nullptr) {
+    const ColliderRecord* r = callback.hit();
+    if (r == nullptr) {
         return false;
     }
-    ColliderRecord* r = RecordOf(callback.hitObject());
     hit.distance = std::max(static_cast<float>(callback.nearest()) * span - kRayBackOff, 0.0f);
     hit.point = origin + dir * hit.distance;
     hit.normal = Normalized(FromBt(callback.normal()));
@@ -213,8 +232,14 @@ void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, LayerBits mas
     SphereCandidates callback(c, r, mask, triggers, w.queryStamp, out);
     w.broadphase.aabbTest(c - extent, c + extent, callback);
     if (w.QuietWorldMayHold(mask)) {
-        ApplyPendingMoves();
-        w.quietBroadphase.aabbTest(c - extent, c + extent, callback);
+        w.grid.ForEachNear(static_cast<float>(c.x() - r), static_cast<float>(c.z() - r),
+                           static_cast<float>(c.x() + r), static_cast<float>(c.z() + r),
+                           [&](ColliderRecord& q) {
+                               const btScalar reach = r + q.gridReach;
+                               if ((ToBt(q.position) - c).length2() <= reach * reach) {
+                                   callback.Consider(q, Impl::PoseNow(q));
+                               }
+                           });
     }
     std::sort(out.begin(), out.end(), [&w](const Collider* a, const Collider* b) {
         return w.Record(a->worldSlot_).order < w.Record(b->worldSlot_).order;

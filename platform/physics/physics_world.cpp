@@ -18,71 +18,11 @@ GameObject& OwnerOf(const ColliderRecord& r) {
     return *r.owner;
 }
 
-void SetOwner(ColliderRecord& r, GameObject& owner) {
-    r.owner = &owner;
-    r.transform = &owner.transform();
-}
-
 bool WantsWorld(const ColliderRecord& r) {
     if (r.collider != nullptr) {
         return r.collider->IsActiveAndEnabled();
     }
     return r.body != nullptr && r.body->IsAlive() && r.body->gameObject().activeInHierarchy();
-}
-
-// Takes the transform's pose into the record and, unless `deferred` lets a quiet collider's
-// Bullet object wait for it (see HandPoseToBullet), into Bullet. Returns the Bullet pose.
-btTransform SetPose(ColliderRecord& r, const Transform& t, bool fresh, bool deferred = false) {
-    const Quat rotation = t.rotation();
-    const Vec3 origin = t.TransformPoint(r.center);
-    const btTransform pose(ToBt(rotation), ToBt(origin));
-    if (btRigidBody* rb = r.rigid(); rb != nullptr && (r.dynamic || fresh)) {
-        rb->setCenterOfMassTransform(pose);  // a teleport: no sweep, velocity kept
-        rb->setInterpolationWorldTransform(pose);
-        r.motionTo = pose;
-        r.bulletPoseBehind = false;
-    } else if (deferred && r.quiet) {
-        r.bulletPoseBehind = true;
-    } else {
-        // Kinematic bodies keep their previous pose as the start of the next step's sweep.
-        r.object->setWorldTransform(pose);
-        r.bulletPoseBehind = false;
-    }
-    r.transformVersion = t.version();
-    r.hierarchyVersion = t.hierarchyVersion();
-    r.position = t.position();
-    r.rotation = rotation;
-    r.origin = origin;
-    r.poseKnown = true;
-    r.boundsFresh = false;
-    r.posedSinceStep = true;
-    return pose;
-}
-
-// The quiet world's bounds only steer queries to candidates, so they need no contact margin, and a
-// collider still inside the stretched bounds its tree holds for it need not be handed over.
-void RefitQuiet(btDbvtBroadphase& tree, btDispatcher& dispatcher, ColliderRecord& r,
-                const btTransform& pose) {
-    btVector3 lo;
-    btVector3 hi;
-    ShapeBounds(r, pose, lo, hi);
-    if (!r.heldKnown) {
-        const auto* proxy = static_cast<const btDbvtProxy*>(r.object->getBroadphaseHandle());
-        if (proxy == nullptr) {
-            return;
-        }
-        r.heldMin = proxy->leaf->volume.Mins();
-        r.heldMax = proxy->leaf->volume.Maxs();
-        r.heldKnown = true;
-    }
-    if (r.heldMin.x() <= lo.x() && r.heldMin.y() <= lo.y() && r.heldMin.z() <= lo.z() &&
-        hi.x() <= r.heldMax.x() && hi.y() <= r.heldMax.y() && hi.z() <= r.heldMax.z()) {
-        return;
-    }
-    auto* proxy = static_cast<btDbvtProxy*>(r.object->getBroadphaseHandle());
-    tree.setAabb(proxy, lo, hi, &dispatcher);
-    r.heldMin = proxy->leaf->volume.Mins();
-    r.heldMax = proxy->leaf->volume.Maxs();
 }
 
 }  // namespace
@@ -103,9 +43,10 @@ PhysicsWorld::PhysicsWorld(Context& context)
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Components that outlive the world must not point into it.
+    // Components and transforms that outlive the world must not point into it.
     for (const int32_t slot : impl_->live) {
         ColliderRecord& r = impl_->Record(slot);
+        impl_->Unwatch(r);
         if (r.collider != nullptr) {
             r.collider->worldSlot_ = -1;
         }
@@ -119,6 +60,11 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::SetGravity(const Vec3& g) {
     gravity_ = g;
     impl_->world.setGravity(ToBt(g));
+    for (const int32_t slot : impl_->live) {
+        if (ColliderRecord& r = impl_->Record(slot); r.body != nullptr) {
+            impl_->Mark(r, kStateDirty);  // its gravity is handed over at the next step
+        }
+    }
 }
 
 size_t PhysicsWorld::colliderCount() const {
@@ -145,7 +91,7 @@ LayerBits PhysicsWorld::DefaultRaycastLayers() const {
 // Whether a record in the world already matches its components and transform, judged without
 // computing world poses: most records (the city's static tiles, resting props) match every step.
 bool PhysicsWorld::InSync(const ColliderRecord& r) const {
-    if (!r.inWorld || !r.poseKnown) {
+    if (!r.inWorld() || !r.poseKnown) {
         return false;
     }
     // Cheapest first: moved objects fail on their version. The record keeps its object and
@@ -168,13 +114,129 @@ bool PhysicsWorld::InSync(const ColliderRecord& r) const {
     if (body == nullptr) {
         return r.rigid() == nullptr;
     }
-    const bool dynamic = !body->isKinematic;
-    if (r.rigid() == nullptr || body->isKinematic != r.kinematic || dynamic != r.dynamic) {
+    if (r.rigid() == nullptr || MotionOf(r) != r.motion) {
         return false;
     }
-    const float mass = dynamic ? std::max(body->mass, 1e-6f) : 0.0f;
-    const Vec3 g = dynamic && body->useGravity ? gravity_ : Vec3{};
-    return mass == r.mass && g == r.gravity && body->drag == r.drag && body->angularDrag == r.angularDrag;
+    return MassOf(r) == r.mass && GravityOf(r) == r.gravity && body->drag == r.drag &&
+           body->angularDrag == r.angularDrag;
+}
+
+BodyMotion PhysicsWorld::MotionOf(const ColliderRecord& r) {
+    if (r.body == nullptr) {
+        return BodyMotion::Static;
+    }
+    return r.body->isKinematic ? BodyMotion::Kinematic : BodyMotion::Dynamic;
+}
+
+float PhysicsWorld::MassOf(const ColliderRecord& r) {
+    return r.body != nullptr && !r.body->isKinematic ? std::max(r.body->mass.get(), 1e-6f) : 0.0f;
+}
+
+Vec3 PhysicsWorld::GravityOf(const ColliderRecord& r) const {
+    return r.body != nullptr && !r.body->isKinematic && r.body->useGravity ? gravity_ : Vec3{};
+}
+
+PhysicsWorld::ShapeFit PhysicsWorld::FitRecordShape(ColliderRecord& r, const Transform& t) {
+    ShapeFit fit;
+    fit.poseChanged = !r.poseKnown || t.version() != r.transformVersion;
+    if (r.collider != nullptr) {
+        const ColliderShape kind = r.collider->shape();
+        const Vec3 dims = ShapeDims(*r.collider);
+        const Vec3 scale = t.lossyScale();
+        if (r.shape == nullptr || r.placeholder || kind != r.shapeKind || dims != r.dims ||
+            scale != r.scale) {
+            fit.newShape = FitShape(r, kind, dims, scale);
+            r.dims = dims;
+            r.scale = scale;
+            fit.changed = true;
+            fit.poseChanged = true;
+        }
+        if (r.collider->center != r.center) {
+            r.center = r.collider->center;
+            fit.poseChanged = true;
+        }
+    } else if (r.shape == nullptr || !r.placeholder) {
+        FitPlaceholderShape(r);
+        r.center = {};
+        fit.newShape = true;
+        fit.changed = true;
+    }
+    if (!fit.poseChanged && t.parent() != nullptr && t.hierarchyVersion() != r.hierarchyVersion) {
+        // A parent's move does not touch the child's own version.
+        fit.poseChanged = t.position() != r.position || t.rotation() != r.rotation;
+        r.hierarchyVersion = t.hierarchyVersion();
+    }
+    return fit;
+}
+
+void PhysicsWorld::MakeBulletObject(ColliderRecord& r) {
+    if (r.body != nullptr) {
+        const btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, r.shape.get());
+        auto rb = std::make_unique<btRigidBody>(info);
+        rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb->setLinearVelocity(ToBt(r.body->velocity_));
+        rb->setAngularVelocity(ToBt(r.body->angularVelocity_));
+        r.rigidObject = rb.get();
+        r.object = std::move(rb);
+    } else {
+        r.object = std::make_unique<btCollisionObject>();
+        r.rigidObject = nullptr;
+    }
+    r.object->setUserPointer(&r);
+    r.mass = -1.0f;
+    r.drag = -1.0f;
+    r.angularDrag = -1.0f;
+    r.gravity = {};
+}
+
+void PhysicsWorld::HandBodyTerms(ColliderRecord& r, bool refit, bool freshObject) {
+    btRigidBody* rb = r.rigid();
+    if (rb == nullptr) {
+        return;
+    }
+    const float mass = MassOf(r);
+    if (mass != r.mass || refit) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0.0f) {
+            r.shape->calculateLocalInertia(mass, inertia);
+        }
+        rb->setMassProps(mass, inertia);
+        rb->updateInertiaTensor();
+        r.mass = mass;
+        if (!r.dynamic()) {
+            rb->setLinearVelocity(btVector3(0, 0, 0));
+            rb->setAngularVelocity(btVector3(0, 0, 0));
+        }
+    }
+    const Vec3 g = GravityOf(r);
+    if (g != r.gravity || freshObject) {
+        rb->setGravity(ToBt(g));
+        r.gravity = g;
+    }
+    if (r.body->drag != r.drag || r.body->angularDrag != r.angularDrag) {
+        rb->setDamping(Clamp(r.body->drag.get(), 0.0f, 1.0f), Clamp(r.body->angularDrag.get(), 0.0f, 1.0f));
+        r.drag = r.body->drag;
+        r.angularDrag = r.body->angularDrag;
+    }
+}
+
+void PhysicsWorld::Repose(ColliderRecord& r, bool teleport, bool refitted) {
+    Impl& w = *impl_;
+    w.TakePose(r, teleport);
+    if (!r.inWorld()) {
+        return;  // bounds are fitted when it is added
+    }
+    if (r.quiet()) {
+        if (refitted) {
+            w.grid.Remove(r);  // its reach may have changed with its shape
+            w.grid.Insert(r);
+        } else {
+            w.grid.Update(r);
+        }
+        return;
+    }
+    w.world.updateSingleAabb(r.object.get());
+    r.boundsFresh = true;
 }
 
 // Brings one record's Bullet object up to date with its components and transform.
@@ -187,121 +249,43 @@ void PhysicsWorld::Sync(ColliderRecord& r) {
         w.RemoveFromWorld(r);
         return;
     }
-    GameObject& owner = OwnerOf(r);
-    const Transform& t = owner.transform();
+    const Transform& t = *r.transform;
     const bool trigger = r.collider != nullptr && r.collider->isTrigger();
-    const bool kinematic = r.body != nullptr && r.body->isKinematic;
-    const bool dynamic = r.body != nullptr && !kinematic;
-    const int layer = owner.layer();
+    const BodyMotion motion = MotionOf(r);
+    const int layer = r.owner->layer();
+    ShapeFit fit = FitRecordShape(r, t);
 
-    bool newShape = false;
-    bool shapeChanged = false;
-    bool poseChanged = !r.poseKnown || t.version() != r.transformVersion;
-    if (r.collider != nullptr) {
-        const ColliderShape kind = r.collider->shape();
-        const Vec3 dims = ShapeDims(*r.collider);
-        const Vec3 scale = t.lossyScale();
-        if (r.shape == nullptr || r.placeholder || kind != r.shapeKind || dims != r.dims ||
-            scale != r.scale) {
-            newShape = FitShape(r, kind, dims, scale);
-            r.dims = dims;
-            r.scale = scale;
-            shapeChanged = true;
-            poseChanged = true;
-        }
-        if (r.collider->center != r.center) {
-            r.center = r.collider->center;
-            poseChanged = true;
-        }
-    } else if (r.shape == nullptr || !r.placeholder) {
-        FitPlaceholderShape(r);
-        r.center = {};
-        newShape = true;
-        shapeChanged = true;
-    }
-    if (!poseChanged && t.parent() != nullptr && t.hierarchyVersion() != r.hierarchyVersion) {
-        // A parent's move does not touch the child's own version.
-        poseChanged = t.position() != r.position || t.rotation() != r.rotation;
-        r.hierarchyVersion = t.hierarchyVersion();
-    }
-
-    const bool wantRigid = r.body != nullptr;
-    const bool freshObject = r.object == nullptr || (r.rigid() != nullptr) != wantRigid;
-    const bool readd = !r.inWorld || freshObject || newShape || trigger != r.trigger ||
-                       kinematic != r.kinematic || layer != r.layer;
+    const bool freshObject = r.object == nullptr || (r.rigid() != nullptr) != (r.body != nullptr);
+    // Bullet keeps an object's broad phase entry and pairs by its flags and layer: changing them
+    // means taking it out and putting it back.
+    const bool readd = !r.inWorld() || freshObject || fit.newShape || trigger != r.trigger ||
+                       motion != r.motion || layer != r.layer;
     if (readd) {
         w.RemoveFromWorld(r);
     }
     if (freshObject) {
-        if (wantRigid) {
-            const btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, r.shape.get());
-            auto rb = std::make_unique<btRigidBody>(info);
-            rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            rb->setLinearVelocity(ToBt(r.body->velocity_));
-            rb->setAngularVelocity(ToBt(r.body->angularVelocity_));
-            r.rigidObject = rb.get();
-            r.object = std::move(rb);
-        } else {
-            r.object = std::make_unique<btCollisionObject>();
-            r.rigidObject = nullptr;
-        }
-        r.object->setUserPointer(&r);
-        r.mass = -1.0f;
-        r.drag = -1.0f;
-        r.angularDrag = -1.0f;
-        r.gravity = {};
-        shapeChanged = true;
+        MakeBulletObject(r);
+        fit.changed = true;
     }
-    if (shapeChanged) {
+    if (fit.changed) {
         r.object->setCollisionShape(r.shape.get());
         NoteShapeBounds(r);
     }
     int flags = r.object->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    flags |= r.body == nullptr ? btCollisionObject::CF_STATIC_OBJECT
-                               : (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0);
+    flags |= motion == BodyMotion::Static
+                 ? btCollisionObject::CF_STATIC_OBJECT
+                 : (motion == BodyMotion::Kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0);
     flags |= trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     r.object->setCollisionFlags(flags);
-    const bool kinematicChanged = kinematic != r.kinematic;
+    const bool kinematicChanged = (motion == BodyMotion::Kinematic) != r.kinematic();
     r.trigger = trigger;
-    r.kinematic = kinematic;
-    r.dynamic = dynamic;
+    r.motion = motion;
     r.layer = layer;
-
-    if (btRigidBody* rb = r.rigid()) {
-        const float mass = dynamic ? std::max(r.body->mass, 1e-6f) : 0.0f;
-        if (mass != r.mass || shapeChanged || kinematicChanged) {
-            btVector3 inertia(0, 0, 0);
-            if (mass > 0.0f) {
-                r.shape->calculateLocalInertia(mass, inertia);
-            }
-            rb->setMassProps(mass, inertia);
-            rb->updateInertiaTensor();
-            r.mass = mass;
-            if (!dynamic) {
-                rb->setLinearVelocity(btVector3(0, 0, 0));
-                rb->setAngularVelocity(btVector3(0, 0, 0));
-            }
-        }
-        const Vec3 g = dynamic && r.body->useGravity ? gravity_ : Vec3{};
-        if (g != r.gravity || freshObject) {
-            rb->setGravity(ToBt(g));
-            r.gravity = g;
-        }
-        if (r.body->drag != r.drag || r.body->angularDrag != r.angularDrag) {
-            rb->setDamping(Clamp(r.body->drag, 0.0f, 1.0f), Clamp(r.body->angularDrag, 0.0f, 1.0f));
-            r.drag = r.body->drag;
-            r.angularDrag = r.body->angularDrag;
-        }
-    }
-    if (poseChanged || freshObject) {
-        SetPose(r, t, freshObject || kinematicChanged);
-        if (!readd) {
-            w.WorldOf(r).updateSingleAabb(r.object.get());
-            r.boundsFresh = true;
-            r.heldKnown = false;
-        }
+    HandBodyTerms(r, fit.changed || kinematicChanged, freshObject);
+    if (fit.poseChanged || freshObject) {
+        Repose(r, freshObject || kinematicChanged, fit.changed);
     }
     if (readd) {
         w.AddToWorld(r);
@@ -332,7 +316,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     } else {
         slot = w.NewRecord();
         w.Record(slot).collider = &collider;
-        SetOwner(w.Record(slot), collider.gameObject());
+        w.Adopt(w.Record(slot), collider.gameObject());
     }
     collider.worldSlot_ = slot;
     Sync(w.Record(slot));
@@ -375,39 +359,54 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     } else {
         r = &w.Record(w.NewRecord());
         r->body = &body;
-        SetOwner(*r, body.gameObject());
+        w.Adopt(*r, body.gameObject());
     }
     body.worldSlot_ = r->slot;
     Sync(*r);
+    if (body.pending_) {
+        w.ListForces(*r);
+    }
 }
 
 void PhysicsWorld::MotionVelocity(const RigidBody& body, Vec3& linear, Vec3& angular) const {
     linear = body.velocity_;
     angular = body.angularVelocity_;
     const ColliderRecord* r = impl_->Live(body.worldSlot_);
-    const btRigidBody* rb = r != nullptr ? r->rigid() : nullptr;
-    if (rb == nullptr || r->body != &body || r->motionStep <= 0) {
+    if (r == nullptr || r->rigid() == nullptr || r->body != &body) {
         return;
     }
     btVector3 lin;
     btVector3 ang;
-    btTransformUtil::calculateVelocity(r->motionFrom,
-                                       r->quiet ? r->motionTo : rb->getInterpolationWorldTransform(),
-                                       r->motionStep, lin, ang);
-    linear = FromBt(lin);
-    angular = FromBt(ang);
+    if (r->quiet() && impl_->MeasuredMotion(*r, lin, ang)) {
+        linear = FromBt(lin);
+        angular = FromBt(ang);
+    } else if (r->leftMeasured) {
+        linear = FromBt(r->leftWithLinear);
+        angular = FromBt(r->leftWithAngular);
+    }
+    // Otherwise the velocity is the one stored: set by hand, or written back by the last step.
 }
 
 void PhysicsWorld::MotionSettled(const RigidBody& body) {
     if (ColliderRecord* r = impl_->Live(body.worldSlot_); r != nullptr && r->body == &body) {
-        r->standingStill = false;  // the next step measures its motion again
+        r->measuredFrom = impl_->motionSteps;  // measured again from the next moving step
+        r->leftMeasured = false;
     }
 }
 
 void PhysicsWorld::SettleVelocity(RigidBody& body) const {
-    if (body.motionVelocity_) {
-        MotionVelocity(body, body.velocity_, body.angularVelocity_);
-        body.motionVelocity_ = false;
+    MotionVelocity(body, body.velocity_, body.angularVelocity_);
+}
+
+void PhysicsWorld::FieldsChanged(int32_t slot) {
+    if (ColliderRecord* r = impl_->Live(slot)) {
+        impl_->Mark(*r, kStateDirty);
+    }
+}
+
+void PhysicsWorld::ForcesDue(const RigidBody& body) {
+    if (ColliderRecord* r = impl_->Live(body.worldSlot_); r != nullptr && r->body == &body) {
+        impl_->ListForces(*r);
     }
 }
 
@@ -434,53 +433,31 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
 }
 
 void PhysicsWorld::BodyMoved(RigidBody& body) {
-    ColliderRecord* r = impl_->Live(body.worldSlot_);
+    Impl& w = *impl_;
+    ColliderRecord* r = w.Live(body.worldSlot_);
     if (r == nullptr || r->object == nullptr) {
         return;
     }
-    if (r->inWorld && r->quiet) {
-        // Nothing pairs with it, so only a query needs its new place: a crowd member is moved,
-        // then turned, each frame, and is refitted once, when it is next looked at.
-        if (!r->movePending) {
-            r->movePending = true;
-            impl_->pendingMoves.push_back(r->slot);
-        }
+    if (r->quiet()) {
+        // Nothing pairs with it, so only queries need its new place: where its object stands, a
+        // cell change at most. Its shape's pose is worked out when a query or the next step needs it.
+        w.MovedInGrid(*r);
         return;
     }
-    SetPose(*r, body.transform(), false);
-    if (r->inWorld) {
-        impl_->WorldOf(*r).updateSingleAabb(r->object.get());
+    w.TakePose(*r, false);
+    if (r->inWorld()) {
+        w.world.updateSingleAabb(r->object.get());
         r->boundsFresh = true;
     }
-}
-
-void PhysicsWorld::ApplyPendingMoves() {
-    Impl& w = *impl_;
-    for (const int32_t slot : w.pendingMoves) {
-        ColliderRecord* r = w.Live(slot);
-        if (r == nullptr || !r->movePending) {
-            continue;  // gone, or its slot reused
-        }
-        r->movePending = false;
-        if (r->inWorld && r->object != nullptr) {
-            const btTransform pose = SetPose(*r, *r->transform, false, true);
-            if (r->quiet) {
-                RefitQuiet(w.quietBroadphase, w.dispatcher, *r, pose);
-            } else {
-                w.world.updateSingleAabb(r->object.get());
-            }
-        }
-    }
-    w.pendingMoves.clear();
 }
 
 void PhysicsWorld::ApplyPending(ColliderRecord& r) {
     RigidBody* body = r.body;
     btRigidBody* rb = r.rigid();
-    if (body == nullptr || rb == nullptr || (!r.dynamic && !body->pending_)) {
+    if (body == nullptr || rb == nullptr || (!r.dynamic() && !body->pending_)) {
         return;  // nothing was asked of a body that does not fly
     }
-    if (r.dynamic && r.inWorld) {
+    if (r.dynamic() && r.inWorld()) {
         if (body->velocityDirty_) {
             rb->setLinearVelocity(ToBt(body->velocity_));
         }
@@ -503,32 +480,15 @@ void PhysicsWorld::ApplyPending(ColliderRecord& r) {
     body->pending_ = false;
 }
 
-void PhysicsWorld::WriteBack(ColliderRecord& r, float dt) {
+void PhysicsWorld::WriteBack(ColliderRecord& r) {
     btRigidBody* rb = r.rigid();
-    if (r.body == nullptr || rb == nullptr || !r.inWorld) {
+    if (r.body == nullptr || rb == nullptr || !r.inWorld()) {
         return;
     }
-    if (r.quiet) {
-        // The stepped world turns a kinematic body's motion into its velocity every step; here the
-        // two poses are kept in the record and the velocity is worked out the same way only when
-        // asked for. A body that stood still over the last two steps already holds its poses, and
-        // still measures its velocity (a velocity set by hand makes it take this turn again).
-        if (r.posedSinceStep || !r.standingStill || r.motionStep != dt) {
-            r.body->motionVelocity_ = true;
-            r.motionFrom = r.motionTo;
-            r.motionTo = PoseOf(r);
-            r.motionStep = dt;
-            r.standingStill = !r.posedSinceStep;
-            r.posedSinceStep = false;
-        }
-        return;
-    }
-    r.posedSinceStep = false;
-    r.standingStill = false;  // the stepped world moves its previous pose on every step
-    r.body->motionVelocity_ = false;
+    r.leftMeasured = false;  // the stepped world measured it
     r.body->velocity_ = FromBt(rb->getLinearVelocity());
     r.body->angularVelocity_ = FromBt(rb->getAngularVelocity());
-    if (!r.dynamic) {
+    if (!r.dynamic()) {
         return;
     }
     const btTransform& pose = rb->getCenterOfMassTransform();
@@ -558,7 +518,7 @@ void PhysicsWorld::RefilterOnMatrixChange() {
     w.resorting = true;
     for (const int32_t slot : w.live) {
         ColliderRecord& r = w.Record(slot);
-        if (r.inWorld) {
+        if (r.inWorld()) {
             w.RemoveFromWorld(r);
             w.AddToWorld(r);
         }
@@ -566,28 +526,117 @@ void PhysicsWorld::RefilterOnMatrixChange() {
     w.resorting = false;
 }
 
+void PhysicsWorld::SyncChanged() {
+    Impl& w = *impl_;
+    // Quiet colliders that only moved: a fresh pose and a cell, nothing Bullet sees.
+    for (const int32_t slot : w.dirtyQuiet) {
+        ColliderRecord* r = w.Live(slot);
+        if (r == nullptr || (r->dirty & kListedQuiet) == 0) {
+            continue;
+        }
+        r->dirty &= static_cast<uint8_t>(~kListedQuiet);
+        if ((r->dirty & kListedInOrder) != 0) {
+            continue;  // something else changed too: synced in full below
+        }
+        if (!r->quiet() || !RePoseInGrid(*r)) {
+            w.Mark(*r, kStateDirty);
+            continue;
+        }
+        r->dirty = 0;
+    }
+    w.dirtyQuiet.clear();
+    // Children of moved parents are not told: every step looks at their chain's version. Out of
+    // the world, a pose waits for the change that brings the collider back.
+    for (const int32_t slot : w.polled) {
+        ColliderRecord& r = w.Record(slot);
+        if ((r.dirty & kListedInOrder) == 0 && r.inWorld() && PoseBehind(r)) {
+            w.Mark(r, kStateDirty);
+        }
+    }
+    // A body moved through the physics API has its pose already: only other changes are left.
+    std::erase_if(w.dirtyInOrder, [&w](int32_t slot) {
+        ColliderRecord* r = w.Live(slot);
+        if (r == nullptr || (r->dirty & kListedInOrder) == 0) {
+            return true;  // gone, or a stale entry of a reused slot
+        }
+        if (r->dirty == (kMovedDirty | kListedInOrder) && (!r->inWorld() || !PoseBehind(*r))) {
+            r->dirty = 0;
+            return true;
+        }
+        return false;
+    });
+    if (w.dirtyInOrder.size() > 1) {
+        std::sort(w.dirtyInOrder.begin(), w.dirtyInOrder.end(),
+                  [&w](int32_t a, int32_t b) { return w.Record(a).rank < w.Record(b).rank; });
+    }
+    for (const int32_t slot : w.dirtyInOrder) {
+        ColliderRecord* r = w.Live(slot);
+        if (r == nullptr || (r->dirty & kListedInOrder) == 0) {
+            continue;  // a second entry of a record already synced
+        }
+        r->dirty = 0;
+        Sync(*r);
+        w.KeepPolled(*r);
+    }
+    w.dirtyInOrder.clear();
+}
+
+bool PhysicsWorld::PoseBehind(const ColliderRecord& r) {
+    const Transform& t = *r.transform;
+    return !r.poseKnown || r.poseBehind || t.version() != r.transformVersion ||
+           (t.parent() != nullptr && t.hierarchyVersion() != r.hierarchyVersion);
+}
+
+bool PhysicsWorld::RePoseInGrid(ColliderRecord& r) {
+    const Transform& t = *r.transform;
+    if (!r.poseKnown || t.parent() != nullptr || t.lossyScale() != r.scale) {
+        return false;  // its shape or its place in a hierarchy changes: the full sync sees to it
+    }
+    if (t.version() != r.transformVersion || r.poseBehind) {
+        impl_->TakePose(r, false);
+        impl_->grid.Update(r);
+    }
+    return true;
+}
+
+void PhysicsWorld::ApplyDueForces() {
+    Impl& w = *impl_;
+    // Bodies that fly take their forces (and settle their velocities) every step; the rest only
+    // when something was asked of them.
+    for (const int32_t slot : w.steppedBodies) {
+        ColliderRecord& r = w.Record(slot);
+        if (r.dynamic()) {
+            r.forcesListed = false;
+            ApplyPending(r);
+        }
+    }
+    for (const int32_t slot : w.forcesDue) {
+        if (ColliderRecord* r = w.Live(slot); r != nullptr && r->forcesListed) {
+            r->forcesListed = false;
+            ApplyPending(*r);
+        }
+    }
+    w.forcesDue.clear();
+}
+
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
-    ApplyPendingMoves();
     RefilterOnMatrixChange();
     if (w.resortPending || w.QuietLayersNow() != w.quietLayers) {
         w.Resort();  // a layer came into or went out of use
     }
-    for (size_t i = 0; i < w.live.size(); ++i) {
-        ColliderRecord& r = w.Record(w.live[i]);
-        Sync(r);
-        if (dt > 0.0f) {
-            ApplyPending(r);
-        }
+    SyncChanged();
+    if (dt > 0.0f) {
+        ApplyDueForces();
     }
     w.layerChangesSeen = GameObject::LayerChanges();
-    // The quiet world's tree is refined a little each step, as the stepped world's is.
-    w.quietBroadphase.m_sets[0].optimizeIncremental(1);
     w.triggers.BeginStep();  // trigger pairs' algorithms note what touches during the step
     if (dt > 0.0f) {
         w.world.stepSimulation(dt, 0, dt);
-        for (size_t i = 0; i < w.live.size(); ++i) {
-            WriteBack(w.Record(w.live[i]), dt);
+        ++w.motionSteps;
+        w.lastStepDt = dt;
+        for (const int32_t slot : w.steppedBodies) {
+            WriteBack(w.Record(slot));
         }
     } else {
         // A paused game still notices what was moved into or out of a volume.

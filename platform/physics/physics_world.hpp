@@ -16,7 +16,9 @@ namespace lr {
 class Collider;
 class Context;
 class RigidBody;
+class Transform;
 struct ColliderRecord;
+enum class BodyMotion : uint8_t;
 
 // Whether a query reports trigger colliders.
 enum class QueryTriggers { Collide, Ignore };
@@ -69,11 +71,13 @@ public:
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
     void ColliderChanged(Collider& collider);
+    // A watched field of the record's collider or body changed: synced at the next step.
+    void FieldsChanged(int32_t slot);
     void BodyMoved(RigidBody& body);
-    // Hands Bullet the poses of bodies whose moves were put off.
-    void ApplyPendingMoves();
-    // The velocity a kinematic body's last step of motion gave it, for a body in the world whose
-    // velocity is measured on request.
+    // A force, impulse, torque or velocity waits for the body's next step.
+    void ForcesDue(const RigidBody& body);
+    // The body's velocity: measured from its last step of motion for a quiet kinematic body (on
+    // request), else the one stored (written back by the step or set by hand).
     void MotionVelocity(const RigidBody& body, Vec3& linear, Vec3& angular) const;
     // The body's velocity was taken over by hand: the world measures its motion again from the
     // next step.
@@ -82,12 +86,37 @@ public:
     struct Impl;
 
 private:
+    // What a shape check found: a new shape object, a shape changed in place, a pose to take.
+    struct ShapeFit {
+        bool newShape = false;
+        bool changed = false;
+        bool poseChanged = false;
+    };
     bool InSync(const ColliderRecord& record) const;
+    // Brings one record up to date with its components and transform, in these steps: the motion,
+    // flags and layer its components ask for; its shape; the Bullet object (made afresh when the
+    // body came or went); mass, gravity and damping; its pose; and, when Bullet files the object
+    // by what changed, out of its world and back in.
     void Sync(ColliderRecord& record);
+    static BodyMotion MotionOf(const ColliderRecord& record);
+    static float MassOf(const ColliderRecord& record);
+    Vec3 GravityOf(const ColliderRecord& record) const;
+    static ShapeFit FitRecordShape(ColliderRecord& record, const Transform& t);
+    static void MakeBulletObject(ColliderRecord& record);
+    void HandBodyTerms(ColliderRecord& record, bool refit, bool freshObject);
+    // Takes the transform's pose and refits the bounds where the record is.
+    void Repose(ColliderRecord& record, bool teleport, bool refitted);
     void RefilterOnMatrixChange();
+    // Syncs what changed since the last step (the world's lists), instead of every record.
+    void SyncChanged();
+    // A quiet collider's new pose and cell when only its object moved; false when more changed.
+    bool RePoseInGrid(ColliderRecord& record);
+    // Whether the record's transform (or a parent) changed since its pose was taken.
+    static bool PoseBehind(const ColliderRecord& record);
+    void ApplyDueForces();
     void SyncSlot(int32_t slot);
     void ApplyPending(ColliderRecord& record);
-    void WriteBack(ColliderRecord& record, float dt);
+    void WriteBack(ColliderRecord& record);
     void FindTriggerEvents();
     void DeliverTriggerEvents();
     // Exits for every pair a departing collider is in, delivered at once.

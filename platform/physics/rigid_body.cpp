@@ -7,11 +7,17 @@ namespace lr {
 
 RigidBody::RigidBody(const RigidBody& other)
     : Component(other),
-      isKinematic(other.isKinematic),
-      useGravity(other.useGravity),
-      mass(other.mass),
-      drag(other.drag),
-      angularDrag(other.angularDrag) {}
+      isKinematic(this, other.isKinematic),
+      useGravity(this, other.useGravity),
+      mass(this, other.mass),
+      drag(this, other.drag),
+      angularDrag(this, other.angularDrag) {}
+
+void RigidBody::OnFieldChanged() {
+    if (worldSlot_ >= 0 && context().HasStatics<PhysicsWorld>()) {
+        PhysicsWorld::Of(context()).FieldsChanged(worldSlot_);
+    }
+}
 
 void RigidBody::VisitFields(FieldVisitor& v) {
     Visit(v, "isKinematic", isKinematic);
@@ -45,8 +51,15 @@ void RigidBody::MoveRotation(const Quat& rotation) {
     }
 }
 
-void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
+void RigidBody::Pend() {
     pending_ = true;
+    if (worldSlot_ >= 0) {
+        PhysicsWorld::Of(context()).ForcesDue(*this);
+    }
+}
+
+void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
+    Pend();
     switch (mode) {
         case ForceMode::Force:
             pendingForce_ += force;
@@ -64,7 +77,7 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
-    pending_ = true;
+    Pend();
     switch (mode) {
         case ForceMode::Force:
         case ForceMode::Acceleration:
@@ -78,7 +91,7 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
 }
 
 void RigidBody::CurrentVelocities(Vec3& linear, Vec3& angular) const {
-    if (motionVelocity_ && worldSlot_ >= 0) {
+    if (worldSlot_ >= 0) {
         PhysicsWorld::Of(context()).MotionVelocity(*this, linear, angular);
         return;
     }
@@ -101,24 +114,23 @@ Vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::SettleMotion() {
-    if (motionVelocity_ && worldSlot_ >= 0) {
+    if (worldSlot_ >= 0) {
         PhysicsWorld& world = PhysicsWorld::Of(context());
         world.MotionVelocity(*this, velocity_, angularVelocity_);
         world.MotionSettled(*this);
     }
-    motionVelocity_ = false;
 }
 
 void RigidBody::SetVelocity(const Vec3& v) {
     SettleMotion();
-    pending_ = true;
+    Pend();
     velocity_ = v;
     velocityDirty_ = true;
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
     SettleMotion();
-    pending_ = true;
+    Pend();
     angularVelocity_ = w;
     angularVelocityDirty_ = true;
 }

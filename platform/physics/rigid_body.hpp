@@ -44,18 +44,18 @@ public:
     void SetAngularVelocity(const Vec3& w);
 
     // Authored settings; they may be changed at any time and apply from the next physics step.
-    bool isKinematic = false;
-    bool useGravity = true;
-    float mass = 1.0f;
-    float drag = 0.0f;          // linear damping per second
-    float angularDrag = 0.05f;  // angular damping per second
+    Watched<bool> isKinematic{this, false};
+    Watched<bool> useGravity{this, true};
+    Watched<float> mass{this, 1.0f};
+    Watched<float> drag{this, 0.0f};          // linear damping per second
+    Watched<float> angularDrag{this, 0.05f};  // angular damping per second
+    void OnFieldChanged() override;
 
 private:
     // Read with the settings above by every physics step: kept beside them, in one cache line.
     bool velocityDirty_ = false;
     bool angularVelocityDirty_ = false;
-    bool pending_ = false;         // a force, impulse, torque or velocity waits for the next step
-    bool motionVelocity_ = false;  // the world measures the velocity from the last step's motion
+    bool pending_ = false;  // a force, impulse, torque or velocity waits for the next step
     int32_t worldSlot_ = -1;
 
     friend class PhysicsWorld;
@@ -63,6 +63,8 @@ private:
     void SettleMotion();
     // The stored velocities, or those the world measures from the last step's motion.
     void CurrentVelocities(Vec3& linear, Vec3& angular) const;
+    // Something waits for the next step: the world lists the body.
+    void Pend();
     Vec3 velocity_{};
     Vec3 angularVelocity_{};
     Vec3 pendingForce_{};           // force units, this step

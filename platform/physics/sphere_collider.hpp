@@ -10,7 +10,9 @@ public:
     void VisitFields(FieldVisitor& v) override;
     ColliderShape shape() const override { return ColliderShape::Sphere; }
 
-    float radius = 0.5f;
+    SphereCollider() = default;
+    SphereCollider(const SphereCollider& other) : Collider(other), radius(this, other.radius) {}
+    Watched<float> radius{this, 0.5f};
 };
 
 }  // namespace lr

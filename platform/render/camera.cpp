@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/context.hpp"
+#include "platform/core/float_math.hpp"
 #include "platform/core/transform.hpp"
 
 namespace lr {
@@ -38,7 +39,7 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
     // A point in the camera's own plane has no projection; treat it as a hair in front.
     constexpr float kMinDepth = 1e-6f;
     const float depth = std::abs(local.z) < kMinDepth ? std::copysign(kMinDepth, local.z) : local.z;
-    const float halfHeight = std::tan(fieldOfView * 0.5f * kDegToRad);
+    const float halfHeight = Tan(fieldOfView * 0.5f * kDegToRad);
     const float height = screenHeight > 0.0f ? screenHeight : 1.0f;
     const float width = screenWidth > 0.0f ? screenWidth : 1.0f;
     const float halfWidth = halfHeight * (width / height);

@@ -80,7 +80,7 @@ TEST(LevelFlow, HumanLiftsCarriesThrowsAndBanksAProp) {
     ASSERT_TRUE(level.RunUntil(3.0f, [&] { return prop->throwingObject; }));
     EXPECT_TRUE(leader->carriedObjects.empty());
     EXPECT_EQ(level.PlayCount("Throw"), 0u);  // played at the launch, after squash and stretch
-    ASSERT_TRUE(level.RunUntil(1.0f, [&] { return prop->rb->useGravity; }));
+    ASSERT_TRUE(level.RunUntil(1.0f, [&] { return prop->rb->useGravity.get(); }));
     EXPECT_EQ(level.PlayCount("Throw"), 1u);
 
     // It flies into the cash-out volume under gravity: pending first, banked after the quiet delay.

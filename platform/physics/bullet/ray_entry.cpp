@@ -93,12 +93,11 @@ bool CapsuleEntry(const btVector3& p, const btVector3& d, int axis, btScalar hal
 
 }  // namespace
 
-bool RayEntry(const ColliderRecord& record, const btVector3& from, const btVector3& to, btScalar& fraction,
-              btVector3& normal) {
-    if (record.object == nullptr || record.shape == nullptr || record.placeholder) {
+bool RayEntry(const ColliderRecord& record, const btTransform& pose, const btVector3& from,
+              const btVector3& to, btScalar& fraction, btVector3& normal) {
+    if (record.shape == nullptr || record.placeholder) {
         return false;
     }
-    const btTransform& pose = record.object->getWorldTransform();
     const btVector3 p = pose.invXform(from);
     const btVector3 d = pose.invXform(to) - p;
     btVector3 n(0, 0, 0);

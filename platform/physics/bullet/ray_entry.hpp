@@ -7,9 +7,9 @@
 
 namespace lr {
 
-// The fraction along from -> to (0..1) where the segment enters the record's shape, and the outward
-// surface normal there in world space; false when it misses or starts inside.
-bool RayEntry(const ColliderRecord& record, const btVector3& from, const btVector3& to, btScalar& fraction,
-              btVector3& normal);
+// The fraction along from -> to (0..1) where the segment enters the record's shape at the pose, and
+// the outward surface normal there in world space; false when it misses or starts inside.
+bool RayEntry(const ColliderRecord& record, const btTransform& pose, const btVector3& from,
+              const btVector3& to, btScalar& fraction, btVector3& normal);
 
 }  // namespace lr

@@ -49,7 +49,7 @@ Vec3 ShapeDims(const Collider& collider) {
             return {static_cast<const SphereCollider&>(collider).radius, 0.0f, 0.0f};
         case ColliderShape::Capsule: {
             const auto& c = static_cast<const CapsuleCollider&>(collider);
-            return {c.radius, c.height, static_cast<float>(c.direction)};
+            return {c.radius, c.height, static_cast<float>(c.direction.get())};
         }
     }
     return {};
@@ -106,7 +106,6 @@ void FitPlaceholderShape(ColliderRecord& record) {
 }
 
 void NoteShapeBounds(ColliderRecord& record) {
-    record.heldKnown = false;
     record.boundsRule = BoundsRule::AskShape;
     if (record.shape == nullptr) {
         return;
@@ -148,11 +147,11 @@ void ShapeBounds(const ColliderRecord& record, const btTransform& pose, btVector
     record.shape->getAabb(pose, lo, hi);
 }
 
-bool ShapeContains(const ColliderRecord& record, const btVector3& worldPoint) {
-    if (record.object == nullptr || record.shape == nullptr || record.collider == nullptr) {
+bool ShapeContains(const ColliderRecord& record, const btTransform& pose, const btVector3& worldPoint) {
+    if (record.shape == nullptr || record.collider == nullptr) {
         return false;
     }
-    const btVector3 p = record.object->getWorldTransform().invXform(worldPoint);
+    const btVector3 p = pose.invXform(worldPoint);
     switch (record.shapeKind) {
         case ColliderShape::Box: {
             const btVector3 half =

@@ -23,8 +23,8 @@ void NoteShapeBounds(ColliderRecord& record);
 // reading the shape object when the rule allows.
 void ShapeBounds(const ColliderRecord& record, const btTransform& pose, btVector3& lo, btVector3& hi);
 
-// True when the world point lies inside the record's shape, deeper than a small tolerance, so a
-// ray starting on a surface still meets it.
-bool ShapeContains(const ColliderRecord& record, const btVector3& worldPoint);
+// True when the world point lies inside the record's shape at the pose, deeper than a small
+// tolerance, so a ray starting on a surface still meets it.
+bool ShapeContains(const ColliderRecord& record, const btTransform& pose, const btVector3& worldPoint);
 
 }  // namespace lr

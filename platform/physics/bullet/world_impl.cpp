@@ -1,6 +1,9 @@
 #include "platform/physics/bullet/world_impl.hpp"
 
+#include <LinearMath/btTransformUtil.h>
+
 #include "platform/core/game_object.hpp"
+#include "platform/core/transform.hpp"
 #include "platform/physics/bullet/touch_algorithm.hpp"
 
 namespace lr {
@@ -16,7 +19,7 @@ bool PairWanted(const ColliderRecord& a, const ColliderRecord& b, const LayerTab
     if (a.trigger || b.trigger) {
         return a.hasBody() || b.hasBody();
     }
-    return a.dynamic || b.dynamic;
+    return a.dynamic() || b.dynamic();
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
@@ -50,24 +53,20 @@ PhysicsWorld::Impl::Impl(const LayerTable& layerTable)
     : layers(layerTable),
       dispatcher(&config, layerTable, triggers),
       world(&dispatcher, &broadphase, &solver, &config),
-      quietWorld(&dispatcher, &quietBroadphase, &config),
       filter(layerTable) {
-    // Nothing in the quiet world ever pairs, so its broad phase never looks for pairs.
-    quietBroadphase.m_deferedcollide = true;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders sleep; the world refreshes their bounds itself when they are moved.
     world.setForceUpdateAllAabbs(false);
     // Crowds move a little every frame: bounds stretched along the motion are refitted less often.
     // Only the broad phase sees them; contacts and queries still test the exact shapes.
     broadphase.setVelocityPrediction(2.0f);
-    // The quiet world's bounds only steer queries, never pairs: stretched further, a walking member
-    // is refitted into its tree about half as often.
-    quietBroadphase.setVelocityPrediction(4.0f);
 }
 
 PhysicsWorld::Impl::~Impl() {
     for (const int32_t slot : live) {
-        RemoveFromWorld(Record(slot));
+        ColliderRecord& r = Record(slot);
+        RemoveFromWorld(r);
+        Unwatch(r);
     }
 }
 
@@ -84,20 +83,102 @@ int32_t PhysicsWorld::Impl::NewRecord() {
     r.slot = slot;
     r.generation = nextGeneration++;
     r.order = nextOrder++;
+    r.rank = nextRank++;
     live.push_back(slot);
     return slot;
+}
+
+void PhysicsWorld::Impl::Adopt(ColliderRecord& r, GameObject& owner) {
+    r.owner = &owner;
+    r.transform = &owner.transform();
+    Transform& t = *r.transform;
+    r.nextOnTransform = t.watcher() == this ? t.watchTag() : -1;
+    t.SetWatcher(this, r.slot);
+    KeepPolled(r);
+}
+
+void PhysicsWorld::Impl::Unwatch(ColliderRecord& r) {
+    if (r.transform == nullptr || r.transform->watcher() != this) {
+        return;
+    }
+    Transform& t = *r.transform;
+    if (t.watchTag() == r.slot) {
+        t.SetWatcher(r.nextOnTransform >= 0 ? this : nullptr, r.nextOnTransform);
+    } else {
+        for (int32_t at = t.watchTag(); at >= 0;) {
+            ColliderRecord& before = Record(at);
+            if (before.nextOnTransform == r.slot) {
+                before.nextOnTransform = r.nextOnTransform;
+                break;
+            }
+            at = before.nextOnTransform;
+        }
+    }
+    r.nextOnTransform = -1;
+}
+
+void PhysicsWorld::Impl::TransformChanged(Transform& t, bool poseOnly) {
+    for (int32_t at = t.watchTag(); at >= 0;) {
+        ColliderRecord& r = Record(at);
+        Mark(r, poseOnly ? kMovedDirty : kStateDirty);
+        at = r.nextOnTransform;
+    }
+}
+
+void PhysicsWorld::Impl::Mark(ColliderRecord& r, uint8_t why) {
+    r.dirty |= why;
+    if ((r.dirty & kListedInOrder) != 0) {
+        return;
+    }
+    if (why == kMovedDirty && r.quiet()) {
+        if ((r.dirty & kListedQuiet) == 0) {
+            r.dirty |= kListedQuiet;
+            dirtyQuiet.push_back(r.slot);
+        }
+        return;
+    }
+    r.dirty |= kListedInOrder;
+    dirtyInOrder.push_back(r.slot);
+}
+
+void PhysicsWorld::Impl::KeepPolled(ColliderRecord& r) {
+    const bool child = r.transform != nullptr && r.transform->parent() != nullptr;
+    if (child == (r.polledIndex >= 0)) {
+        return;
+    }
+    if (child) {
+        r.polledIndex = static_cast<int32_t>(polled.size());
+        polled.push_back(r.slot);
+        return;
+    }
+    const int32_t last = polled.back();
+    polled[static_cast<size_t>(r.polledIndex)] = last;
+    Record(last).polledIndex = r.polledIndex;
+    polled.pop_back();
+    r.polledIndex = -1;
+}
+
+void PhysicsWorld::Impl::ListForces(ColliderRecord& r) {
+    if (!r.forcesListed) {
+        r.forcesListed = true;
+        forcesDue.push_back(r.slot);
+    }
 }
 
 void PhysicsWorld::Impl::FreeRecord(int32_t slot) {
     ColliderRecord& r = Record(slot);
     RemoveFromWorld(r);
+    Unwatch(r);
+    r.transform = nullptr;
+    KeepPolled(r);  // a record without a transform is polled by nobody
     r.object.reset();
     r.rigidObject = nullptr;
     r.shape.reset();
     r.collider = nullptr;
     r.body = nullptr;
     r.owner = nullptr;
-    r.transform = nullptr;
+    r.dirty = 0;
+    r.forcesListed = false;
     r.slot = -1;
     std::erase(live, slot);
     freeSlots.push_back(slot);
@@ -126,7 +207,7 @@ void PhysicsWorld::Impl::Resort() {
     resorting = true;
     for (const int32_t slot : live) {
         ColliderRecord& r = Record(slot);
-        if (r.inWorld && r.quiet != BelongsInQuietWorld(r)) {
+        if (r.inWorld() && r.quiet() != BelongsInQuietWorld(r)) {
             RemoveFromWorld(r);
             AddToWorld(r);
         }
@@ -135,7 +216,7 @@ void PhysicsWorld::Impl::Resort() {
 }
 
 void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
-    if (r.inWorld || r.object == nullptr) {
+    if (r.inWorld() || r.object == nullptr) {
         return;
     }
     if (r.layer >= 0 && r.layer < kLayerCount && ++recordsOnLayer[static_cast<size_t>(r.layer)] == 1 &&
@@ -150,16 +231,22 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
             quietLayers = now;
         }
     }
-    r.quiet = BelongsInQuietWorld(r);
-    if (r.quiet) {
-        quietWorld.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter,
-                                      btBroadphaseProxy::AllFilter);
-        if (const btRigidBody* rb = r.rigid()) {
-            // The record keeps the body's motion while it is here (see ColliderRecord::motionTo).
-            r.motionTo = rb->getInterpolationWorldTransform();
-            r.standingStill = false;
+    r.boundsFresh = false;  // adding fits bounds without the contact margin a refit adds
+    if (BelongsInQuietWorld(r)) {
+        r.home = RecordHome::Quiet;
+        FitGridReach(r);
+        grid.Insert(r);
+        if (r.rigid() != nullptr) {
+            // The record keeps its motion from here on (see ColliderRecord::motionFrom).
+            ResetMotion(r);
+            r.measuredFrom = motionSteps;
         }
-    } else if (btRigidBody* rb = r.rigid()) {
+        return;
+    }
+    r.home = RecordHome::Stepped;
+    if (btRigidBody* rb = r.rigid()) {
+        r.steppedIndex = static_cast<int32_t>(steppedBodies.size());
+        steppedBodies.push_back(r.slot);
         world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         // Bodies never sleep: a resting body inside a trigger volume still counts as inside it.
         rb->forceActivationState(DISABLE_DEACTIVATION);
@@ -168,32 +255,152 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
                                  btBroadphaseProxy::AllFilter);
         r.object->forceActivationState(ISLAND_SLEEPING);
     }
-    r.inWorld = true;
-    r.boundsFresh = false;  // adding fits bounds without the contact margin a refit adds
-    r.heldKnown = false;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
-    if (!r.inWorld) {
+    if (!r.inWorld()) {
         return;
     }
     if (r.layer >= 0 && r.layer < kLayerCount) {
         --recordsOnLayer[static_cast<size_t>(r.layer)];
     }
-    if (r.quiet) {
-        HandPoseToBullet(r);
-        quietWorld.removeCollisionObject(r.object.get());
+    if (r.quiet()) {
+        grid.Remove(r);
+        // Bullet's object catches up with the moves the grid took, and a body takes the pose of the
+        // last step along as the start of the stepped world's next sweep.
+        if (r.poseBehind) {
+            TakePose(r, false);
+        }
+        r.object->setWorldTransform(PoseOf(r));
         if (btRigidBody* rb = r.rigid()) {
-            rb->setInterpolationWorldTransform(r.motionTo);  // the stepped world reads it there
+            rb->setInterpolationWorldTransform(PoseAtStep(r, motionSteps));
+            // What it measured goes along until the stepped world measures it.
+            r.leftMeasured = MeasuredMotion(r, r.leftWithLinear, r.leftWithAngular);
         }
     } else if (btRigidBody* rb = r.rigid()) {
         world.removeRigidBody(rb);
+        const int32_t last = steppedBodies.back();
+        steppedBodies[static_cast<size_t>(r.steppedIndex)] = last;
+        Record(last).steppedIndex = r.steppedIndex;
+        steppedBodies.pop_back();
+        r.steppedIndex = -1;
     } else {
         world.removeCollisionObject(r.object.get());
     }
-    r.inWorld = false;
+    r.home = RecordHome::Outside;
     r.boundsFresh = false;
-    r.heldKnown = false;
+}
+
+namespace {
+
+// The world rotation of a transform and where it puts a local point, as Transform computes them.
+void WorldPoseOf(const Transform& t, const Vec3& local, Quat& rotation, Vec3& point) {
+    rotation = t.rotation();
+    point = t.TransformPoint(local);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::FitGridReach(ColliderRecord& r) {
+    // With room for the rounding of the turn between the object's position and the shape's centre.
+    r.shapeOffset = r.origin - r.position;
+    r.gridReach = static_cast<float>(r.localExtent.length()) + r.shapeOffset.Length() * 1.001f + 1e-4f;
+}
+
+void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
+    const Transform& t = *r.transform;
+    Quat rotation;
+    Vec3 origin;
+    WorldPoseOf(t, r.center, rotation, origin);
+    btRigidBody* rb = r.rigid();
+    if (r.quiet()) {
+        if (rb != nullptr && !teleport && r.poseKnown) {
+            KeepMotion(r);
+        }
+    } else {
+        const btTransform pose(ToBt(rotation), ToBt(origin));
+        if (rb != nullptr && (r.dynamic() || teleport)) {
+            rb->setCenterOfMassTransform(pose);  // a teleport: no sweep, velocity kept
+            rb->setInterpolationWorldTransform(pose);
+        } else {
+            // Kinematic bodies keep their previous pose as the start of the next step's sweep.
+            r.object->setWorldTransform(pose);
+        }
+    }
+    r.transformVersion = t.version();
+    r.hierarchyVersion = t.hierarchyVersion();
+    r.position = t.position();
+    r.rotation = rotation;
+    r.origin = origin;
+    r.poseKnown = true;
+    r.poseBehind = false;
+    r.queryVersion = ~uint64_t{0};  // the pose a query kept may be of another centre or shape
+    r.boundsFresh = false;
+    if (r.quiet()) {
+        if (rb != nullptr && teleport) {
+            ResetMotion(r);  // it was never anywhere else
+        }
+        r.poseStep = motionSteps + 1;
+        FitGridReach(r);
+    }
+}
+
+void PhysicsWorld::Impl::MovedInGrid(ColliderRecord& r) {
+    // Its motion is kept by the poses the steps take (TakePose), so nothing else changes here.
+    r.position = r.transform->position();
+    r.poseBehind = true;
+    grid.Update(r);
+}
+
+const btTransform& PhysicsWorld::Impl::PoseNow(ColliderRecord& r) {
+    // Keyed by the version of the transform's chain the pose stands for: a pose worked out while
+    // the collider was behind is the very pose the next step takes, if nothing moved since.
+    const uint64_t version = r.poseBehind ? r.transform->hierarchyVersion() : r.hierarchyVersion;
+    if (r.queryVersion != version) {
+        const Transform& t = *r.transform;
+        Quat rotation = r.rotation;
+        Vec3 origin = r.origin;
+        if (r.poseBehind) {
+            WorldPoseOf(t, r.center, rotation, origin);
+        }
+        r.queryPose = btTransform(ToBt(rotation), ToBt(origin));
+        r.queryVersion = version;
+    }
+    return r.queryPose;
+}
+
+btTransform PhysicsWorld::Impl::PoseAtStep(const ColliderRecord& r, uint32_t step) const {
+    if (r.poseStep <= step) {
+        return PoseOf(r);
+    }
+    const ColliderRecord::StepPose& p = r.motionTo.from <= step ? r.motionTo : r.motionFrom;
+    return btTransform(ToBt(p.rotation), ToBt(p.origin));
+}
+
+void PhysicsWorld::Impl::KeepMotion(ColliderRecord& r) {
+    const uint32_t from = motionSteps + 1;
+    if (r.poseStep == from) {
+        return;  // moved again before the next step: only the newest pose of the two counts
+    }
+    r.motionFrom = r.motionTo;
+    r.motionTo = {r.rotation, r.origin, r.poseStep};
+    r.poseStep = from;
+}
+
+bool PhysicsWorld::Impl::MeasuredMotion(const ColliderRecord& r, btVector3& linear,
+                                        btVector3& angular) const {
+    if (motionSteps <= r.measuredFrom || lastStepDt <= 0.0f) {
+        return false;
+    }
+    btTransformUtil::calculateVelocity(PoseAtStep(r, motionSteps - 1), PoseAtStep(r, motionSteps), lastStepDt,
+                                       linear, angular);
+    return true;
+}
+
+void PhysicsWorld::Impl::ResetMotion(ColliderRecord& r) {
+    r.motionTo = {r.rotation, r.origin, 0};
+    r.motionFrom = r.motionTo;
+    r.poseStep = 0;
 }
 
 }  // namespace lr

@@ -1,0 +1,22 @@
+# Recast/Detour 1.6.0 from Debian's source package, compiled into the game: the navigation mesh
+# shapes every match, so the desktop and the browser build must run the very same version.
+set(LOOTRUN_RECAST_DIR ${LOOTRUN_DEPS_SRC}/recastnavigation-1.6.0+dfsg-3)
+if(NOT EXISTS ${LOOTRUN_RECAST_DIR}/.fetched)
+    message(FATAL_ERROR "Recast/Detour sources missing in ${LOOTRUN_RECAST_DIR}: run scripts/install-deps")
+endif()
+
+set(LOOTRUN_RECAST_MODULES Recast Detour DetourCrowd DetourTileCache)
+set(recast_sources "")
+set(recast_includes "")
+foreach(module ${LOOTRUN_RECAST_MODULES})
+    file(GLOB module_sources ${LOOTRUN_RECAST_DIR}/${module}/Source/*.cpp)
+    list(APPEND recast_sources ${module_sources})
+    list(APPEND recast_includes ${LOOTRUN_RECAST_DIR}/${module}/Include)
+endforeach()
+
+add_library(lootrun_recast STATIC ${recast_sources})
+target_include_directories(lootrun_recast SYSTEM PUBLIC ${recast_includes})
+# Not our code: no project warnings, and the sanitizers stay on our side of the boundary as they
+# did when the library came prebuilt.
+target_compile_options(lootrun_recast PRIVATE -w $<$<BOOL:${LOOTRUN_SANITIZE}>:-fno-sanitize=all>)
+set_target_properties(lootrun_recast PROPERTIES POSITION_INDEPENDENT_CODE ON)
