@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "platform/nav/nav_bake_cache.hpp"
 #include "platform/nav/nav_layer_bake.hpp"
@@ -41,6 +42,45 @@ struct PassThroughCompressor final : dtTileCacheCompressor {
     }
 };
 
+// The carving cache's working memory for rebuilding a tile: one buffer handed out front to back and
+// reset before each tile (the cache frees everything of a tile before the next begins). A tile that
+// needs more than the buffer holds gets the rest from the heap, and the buffer grows to fit it at
+// the next reset, so once the largest tile has been rebuilt a carve allocates nothing.
+class ScratchAlloc final : public dtTileCacheAlloc {
+public:
+    ScratchAlloc() : buffer_(kFirstCapacity) {}
+    void reset() override {
+        if (high_ > buffer_.size()) {
+            buffer_.assign(high_ + high_ / 4, 0);
+        }
+        top_ = 0;
+        high_ = 0;
+    }
+    void* alloc(const size_t size) override {
+        const size_t rounded = (size + kAlign - 1) & ~(kAlign - 1);
+        high_ += rounded;
+        if (top_ + rounded <= buffer_.size()) {
+            void* p = buffer_.data() + top_;
+            top_ += rounded;
+            return p;
+        }
+        return dtAlloc(rounded, DT_ALLOC_TEMP);
+    }
+    void free(void* ptr) override {
+        const auto* p = static_cast<const unsigned char*>(ptr);
+        if (ptr != nullptr && (p < buffer_.data() || p >= buffer_.data() + buffer_.size())) {
+            dtFree(ptr);
+        }
+    }
+
+private:
+    static constexpr size_t kAlign = 16;
+    static constexpr size_t kFirstCapacity = 256 * 1024;
+    std::vector<unsigned char> buffer_;
+    size_t top_ = 0;
+    size_t high_ = 0;  // what this tile asked for in all, in or beyond the buffer
+};
+
 // Every polygon the cache builds is walkable ground: area 0, selected by mask bit 1.
 struct WalkableAreaProcess final : dtTileCacheMeshProcess {
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
@@ -67,7 +107,7 @@ constexpr int kMaxUpdatesPerFlush = 1 << 16;
 struct NavTileMesh::Parts {
     PassThroughCompressor compressor;
     WalkableAreaProcess process;
-    dtTileCacheAlloc alloc;
+    ScratchAlloc alloc;
     dtNavMesh* mesh = nullptr;
     dtTileCache* cache = nullptr;
     // Tiles the queued changes rebuild when the batch is applied.
