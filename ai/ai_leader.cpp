@@ -84,6 +84,10 @@ void AILeader::OnUnlockDome() {
     FindNavMeshTarget();
 }
 
+void AILeader::OnTargetTaken() {
+    FindNavMeshTarget();
+}
+
 void AILeader::OnGameStarted() {
     CrowdLeader::OnGameStarted();
     if (NavMeshAgent* agent = navAgent.Get()) {

@@ -40,6 +40,8 @@ public:
     void OnGameStarted() override;
     void OnGameEnded() override;
     void OnUnlockDome() override;
+    // The prop it was heading for is lifting: a new goal.
+    void OnTargetTaken() override;
 
     // Chooses an object of interest and sends the agent to the mesh point nearest it (or to a
     // random mesh point nearby when there is nothing of interest).

@@ -15,8 +15,8 @@ namespace {
 
 // A free prop that this leader's free members can lift on their own.
 bool IsLiftableFor(const CarryObject& c, const AILeader& leader) {
-    return !c.beingCarried && !c.beingLifted() && !c.ClaimedByAnother(&leader) &&
-           c.carriersRequired - static_cast<int>(c.carriers.size()) <= leader.crowdCount();
+    return c.waitingForCarriers() && !c.ClaimedByAnother(&leader) &&
+           c.missingCarriers() <= leader.crowdCount();
 }
 
 // An armed dome this leader can pay for from banked cash.
@@ -85,11 +85,11 @@ GameObject* AILeader::FindObjectOfInterest() {
     }
     if (choice != nullptr) {
         if (CarryObject* c = choice->GetComponent<CarryObject>()) {
-            c->interestedAI = this;
+            c->NoteInterest(*this);
         }
         return choice;
     }
-    CarryObject* fallback = LootrunManager::GetRandomObject(context());
+    RegisteredProp* fallback = LootrunManager::GetRandomObject(context());
     return fallback != nullptr ? &fallback->gameObject() : nullptr;
 }
 

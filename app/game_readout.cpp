@@ -22,7 +22,7 @@
 namespace lr::app {
 
 const FloatingJoystick* HumanJoystick(Context& context) {
-    const CrowdLeader* human = LootrunManager::player(context);
+    const CrowdLeader* human = CrowdLeader::Human(context);
     return human != nullptr ? human->joystick.Get() : nullptr;
 }
 
@@ -85,7 +85,7 @@ void MarkReader::FindLandmarks(Context& context) {
 
 void MarkReader::Read(Context& context, WorldMarks& out) {
     out.Clear();
-    CrowdLeader* human = LootrunManager::player(context);
+    CrowdLeader* human = CrowdLeader::Human(context);
     if (human == nullptr) {
         return;
     }

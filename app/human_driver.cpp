@@ -17,7 +17,7 @@ namespace {
 
 // The human leader when it waits for its first touch in a freshly loaded level.
 CrowdLeader* LeaderAwaitingTouch(Context& context) {
-    CrowdLeader* leader = LootrunManager::player(context);
+    CrowdLeader* leader = CrowdLeader::Human(context);
     return leader != nullptr && !leader->started ? leader : nullptr;
 }
 
@@ -49,7 +49,7 @@ InputFrame ReplayDriver::Next(GameSession& session) {
 }
 
 bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
-    CrowdLeader* me = LootrunManager::player(session.context());
+    CrowdLeader* me = CrowdLeader::Human(session.context());
     LootrunManager* manager = LootrunManager::instance(session.context());
     if (me == nullptr || manager == nullptr) {
         return false;
@@ -110,13 +110,13 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
         goal_ = domeAt;
     }
     // A free prop the free crowd can staff.
-    for (const Ref<CarryObject>& ref : manager->allObjects) {
-        const CarryObject* prop = ref.Get();
+    for (const Ref<RegisteredProp>& ref : manager->allObjects) {
+        const RegisteredProp* prop = ref.Get();
         if (prop != nullptr && prop->gameObject().activeInHierarchy() &&
-            prop->carriersRequired <= me->crowdCount()) {
+            prop->requiredCarriers() <= me->crowdCount()) {
             // Bigger props are worth a longer walk.
             consider(prop->transform().position(),
-                     1.0f / (1.0f + 0.15f * static_cast<float>(prop->carriersRequired)));
+                     1.0f / (1.0f + 0.15f * static_cast<float>(prop->requiredCarriers())));
         }
     }
     if (bestFigure < best) {
@@ -129,7 +129,7 @@ bool AutopilotDriver::ChooseGoal(GameSession& session, const Vec3& from) {
 void AutopilotDriver::RefreshLandmarks(GameSession& session) {
     // Throw zones and domes stay for the level, and a stray that joins a crowd never leaves it, so
     // one scan per level (each level has its own human leader) finds every place worth walking to.
-    CrowdLeader* me = LootrunManager::player(session.context());
+    CrowdLeader* me = CrowdLeader::Human(session.context());
     if (me == nullptr || landmarksFor_ == me) {
         return;
     }
@@ -178,7 +178,7 @@ InputFrame AutopilotDriver::Next(GameSession& session) {
         }
         return {frame, false, false, 0.0f, 0.0f};
     }
-    CrowdLeader* me = LootrunManager::player(session.context());
+    CrowdLeader* me = CrowdLeader::Human(session.context());
     if (me == nullptr || !LootrunManager::levelInProgress(session.context())) {
         return {frame, false, false, 0.0f, 0.0f};
     }

@@ -38,7 +38,7 @@ std::vector<Standing> Standings(Context& context) {
         s.cash = p.cashCount;
         const auto index = static_cast<size_t>(p.id);
         if (index < manager->leaders.size()) {
-            if (const CrowdLeader* leader = manager->leaders[index].Get()) {
+            if (const CrowdLeader* leader = CrowdLeader::Of(manager->leaders[index].Get())) {
                 s.crowd = static_cast<int>(leader->trueCount);
             }
         }

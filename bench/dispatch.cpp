@@ -91,7 +91,7 @@ void BM_SearchAndDispatch8Leaders(benchmark::State& state) {
         state.PauseTiming();
         // Undo the frame's dispatches so every iteration does the same work.
         for (CrowdLeader* leader : s.leaders) {
-            if (CarryObject* target = leader->carryTarget.Get();
+            if (auto* target = dynamic_cast<CarryObject*>(leader->carryTarget.Get());
                 target != nullptr && !leader->toRemove.empty()) {
                 ++dispatched;
                 target->carriers.clear();

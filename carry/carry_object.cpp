@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "ai/ai_leader.hpp"
 #include "crowd/crowd_entity.hpp"
 #include "crowd/crowd_leader.hpp"
 #include "match/lootrun_manager.hpp"
@@ -240,7 +239,7 @@ void CarryObject::LiftComplete() {
     beingCarried = true;
     const CrowdEntity* first = carriers.empty() ? nullptr : carriers[0].Get();
     if (CrowdLeader* o = first != nullptr ? first->leader.Get() : nullptr) {
-        o->carriedObjects.emplace_back(this);
+        o->AddCarriedObject(*this);
     }
     for (const auto& carrier : carriers) {
         CrowdEntity* c = carrier.Get();
@@ -324,18 +323,25 @@ void CarryObject::MoveToHole() {
     // Level travel at carrying height; a target below the prop slows its ground speed.
     const Vec3 u = angleToHole();
     const float step = context().time().deltaTime * moveToHoleSpeed;
-    const Vec3 next = transform().position() + Vec3{u.x, 0.0f, u.z} * step;
+    DragTo(transform().position() + Vec3{u.x, 0.0f, u.z} * step);
+}
+
+void CarryObject::DragTo(const Vec3& position) {
     if (RigidBody* body = rb.Get()) {
-        body->MovePosition(next);
+        body->MovePosition(position);
     } else {
-        transform().SetPosition(next);
+        transform().SetPosition(position);
     }
 }
 
+void CarryObject::NoteInterest(CrowdLeader& leader) {
+    interestedAI = &leader;
+}
+
 void CarryObject::NotifyInterestedAI() {
-    if (AILeader* ai = interestedAI.Get()) {
+    if (CrowdLeader* leader = interestedAI.Get()) {
         interestedAI.Reset();
-        ai->FindNavMeshTarget();  // its goal is being taken away, whoever lifts it
+        leader->OnTargetTaken();  // its goal is being taken away, whoever lifts it
     }
 }
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "crowd/carryable.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
 #include "support/tween_id.hpp"
 
 namespace lr {
 
-class AILeader;
 class Collider;
 class CrowdEntity;
 class CrowdLeader;
@@ -31,7 +31,8 @@ class NavMeshObstacle;
 class RigidBody;
 class Transform;
 
-class CarryObject : public Component {
+// To the match it is a RegisteredProp, to a leader Carryable.
+class CarryObject : public Carryable {
     LR_COMPONENT(CarryObject)
 public:
     void VisitFields(FieldVisitor& v) override;
@@ -44,7 +45,7 @@ public:
 
     // ---- Carriers and lift ----
     // Takes entity as the next carrier (only while not fullyAssigned).
-    void AssignToObject(CrowdEntity* entity);
+    void AssignToObject(CrowdEntity* entity) override;
     // Walks carriers in, checks them in, starts the lift once all have arrived.
     void MoveCarriers();
     bool AllCheckedIn() const;
@@ -52,13 +53,25 @@ public:
     void LiftUpdate(float t);
     void LiftComplete();
     // Switches the carriers between running and idle, once per change.
-    void ToggleMove(bool on);
+    void ToggleMove(bool on) override;
     // Hands the carriers back to the owner's crowd and clears the per-carrier state.
     void AbandonObject();
     // True when some carrier belongs to a leader other than the given one.
     bool ClaimedByAnother(const CrowdLeader* otherLeader) const;
-    bool fullyAssigned() const { return static_cast<int32_t>(carriers.size()) >= carriersRequired; }
+    bool fullyAssigned() const override { return static_cast<int32_t>(carriers.size()) >= carriersRequired; }
     bool beingLifted() const;
+    // A computer leader heads for this prop; it is told when the prop begins to lift.
+    void NoteInterest(CrowdLeader& leader);
+
+    // ---- As the registry and the leaders see it ----
+    int32_t requiredCarriers() const override { return carriersRequired; }
+    float cashValue() const override { return value; }
+    bool waitingForCarriers() const override { return !beingCarried && !beingLifted(); }
+    int32_t missingCarriers() const override {
+        return carriersRequired - static_cast<int32_t>(carriers.size());
+    }
+    float chainRadius() const override { return gatherRadius; }
+    void DragTo(const Vec3& position) override;
 
     // Authoring command (edit mode, no creation steps): fits the navigation obstacle to the prop's
     // box collider, or logs what is missing ("<name>: BOX COLLIDER FOUND, OBSTACLE MISSING").
@@ -67,7 +80,7 @@ public:
     // ---- Travel to the pit, throw and cash-out ----
     // Direction from the prop to holeTarget (unit length, or zero).
     Vec3 angleToHole() const;
-    void LocateHole(const Vec3& target, float speed);
+    void LocateHole(const Vec3& target, float speed) override;
     void MoveToHole();
     void Throw();
     void SquashUpdate(float t);
@@ -109,7 +122,7 @@ public:
     bool cashedOut = false;
     float shrinkDelay = 0.0f;
     Ref<NavMeshObstacle> obst;
-    Ref<AILeader> interestedAI;
+    Ref<CrowdLeader> interestedAI;  // the computer leader that last chose to head for it
     float squashTime = 0.1f;
     float stretchTime = 0.1f;
     float recoverTime = 0.5f;
@@ -117,15 +130,12 @@ public:
     bool throwingObject = false;
 
 private:
-    friend class LootrunManager;  // keeps listedWithManager_ in step with its registry
-
     // Tells the computer leader that had its eye on this prop to choose a new goal.
     void NotifyInterestedAI();
     void FaceObject(CrowdEntity& carrier) const;
     void PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const;
 
-    bool listedWithManager_ = false;  // in the manager's allObjects, so repeats skip the search
-    bool launched_ = false;           // set by the launch at the end of the stretch
+    bool launched_ = false;  // set by the launch at the end of the stretch
 };
 
 }  // namespace lr

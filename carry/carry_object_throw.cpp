@@ -45,12 +45,7 @@ void RunPhase(CarryObject& prop, float duration, void (CarryObject::*update)(flo
 void SetThrowPose(CarryObject& prop, float height, const Vec3& scale) {
     Transform& tr = prop.transform();
     const Vec3 p = tr.position();
-    const Vec3 next{p.x, height, p.z};
-    if (RigidBody* body = prop.rb.Get()) {
-        body->MovePosition(next);
-    } else {
-        tr.SetPosition(next);
-    }
+    prop.DragTo({p.x, height, p.z});
     tr.SetLocalScale(scale);
 }
 

@@ -1,6 +1,5 @@
 #include "crowd/crowd_leader.hpp"
 
-#include "carry/carry_object.hpp"
 #include "city/city_edge.hpp"
 #include "crowd/camera_manager.hpp"
 #include "crowd/crowd_entity.hpp"
@@ -51,6 +50,14 @@ void CrowdLeader::VisitFields(FieldVisitor& v) {
     Visit(v, "instantAssignMode", instantAssignMode);
     Visit(v, "minDetectRadius", minDetectRadius, InRange(0, 1e9));
     Visit(v, "maxDetectRadius", maxDetectRadius, InRange(0, 1e9));
+}
+
+CrowdLeader* CrowdLeader::Human(Context& c) {
+    return Of(LootrunManager::player(c));
+}
+
+CrowdLeader* CrowdLeader::Of(RosterLeader* leader) {
+    return dynamic_cast<CrowdLeader*>(leader);
 }
 
 bool CrowdLeader::IsMoving() {
@@ -175,18 +182,18 @@ void CrowdLeader::DragCarriedObjects(bool moving) {
     const float step = context().time().deltaTime * moveSpeed;
     const size_t n = carriedObjects.size();
     chainExcluded_.clear();
-    const CarryObject* anchorObject = nullptr;  // the leader itself at first
+    const Carryable* anchorObject = nullptr;  // the leader itself at first
     Vec3 a = transform().position();
     // Passes 0 and 1 both start from the leader, so the nearest object closes up twice a frame;
     // each later pass hangs the nearest remaining object on the previous link.
     for (size_t pass = 0; pass <= n; ++pass) {
-        CarryObject* c = FindClosestCarryObject(a, chainExcluded_);
+        Carryable* c = FindClosestCarryObject(a, chainExcluded_);
         if (c == nullptr) {
             break;
         }
-        float gap = 2.0f * c->gatherRadius;
-        if (anchorObject != nullptr && anchorObject->gatherRadius > c->gatherRadius) {
-            gap = 2.0f * anchorObject->gatherRadius;
+        float gap = 2.0f * c->chainRadius();
+        if (anchorObject != nullptr && anchorObject->chainRadius() > c->chainRadius()) {
+            gap = 2.0f * anchorObject->chainRadius();
         }
         if (gap < minFollowDistance) {
             gap = minFollowDistance;
@@ -196,7 +203,7 @@ void CrowdLeader::DragCarriedObjects(bool moving) {
         if (HorizontalDistance(a, cp) > gap) {
             c->ToggleMove(true);
             const Vec3 d = Normalized(Vec3{a.x, cp.y, a.z} - cp);
-            MoveBody(c->rb.Get(), ct, cp + d * step);
+            c->DragTo(cp + d * step);
             ct.SetLocalRotation(Quat::LookRotation(d));
         } else {
             c->ToggleMove(moving);
@@ -247,6 +254,12 @@ void CrowdLeader::OnGameEnded() {
 }
 
 void CrowdLeader::OnUnlockDome() {}
+
+void CrowdLeader::OnTargetTaken() {}
+
+void CrowdLeader::AddCarriedObject(Carryable& prop) {
+    carriedObjects.emplace_back(&prop);
+}
 
 float CrowdLeader::currentCrowdPercent() const {
     return maxCrowdSize != 0 ? static_cast<float>(crowdCount()) / static_cast<float>(maxCrowdSize) : 0.0f;

@@ -5,13 +5,15 @@
 // goes, and sends carriers to nearby props. The human leader reads the joystick; computer leaders
 // (AILeader) replace the input-driven operations through the virtual slots below.
 //
-// Crowd membership and the ring layout live in crowd_membership.cpp, carrier dispatch in
-// carry/carrier_dispatch.cpp.
+// The match sees it as a RosterLeader; props are Carryable to it. Crowd membership and the ring
+// layout live in crowd_membership.cpp, carrier dispatch in carrier_dispatch.cpp.
 #include <cstdint>
 #include <vector>
 
+#include "crowd/carryable.hpp"
 #include "crowd/ring_layout.hpp"
 #include "match/player_color.hpp"
+#include "match/roster_leader.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
 
@@ -20,7 +22,7 @@ namespace lr {
 class AnimationController;
 class CameraManager;
 class Collider;
-class CarryObject;
+class Context;
 class CrowdEntity;
 class FloatingJoystick;
 class GameObject;
@@ -28,10 +30,15 @@ class Renderer;
 class RigidBody;
 class Transform;
 
-class CrowdLeader : public Component {
+class CrowdLeader : public RosterLeader {
     LR_COMPONENT(CrowdLeader)
 public:
     void VisitFields(FieldVisitor& v) override;
+
+    // The human leader of the live level (roster position 0), or nullptr.
+    static CrowdLeader* Human(Context& c);
+    // The crowd leader behind a roster entry (every one is), or nullptr.
+    static CrowdLeader* Of(RosterLeader* leader);
 
     // ---- Virtual operations, in slot order ----
     // Human: the primary pointer is held down.
@@ -41,7 +48,7 @@ public:
     // Carrier dispatch, queued crowd changes, facing.
     void LateUpdate() override;
     // Identity, colours, starting crowd, camera and event subscriptions (called by the manager).
-    virtual void InitPlayer(int32_t id, const PlayerColor& colors);
+    void InitPlayer(int32_t id, const PlayerColor& colors) override;
     // Moves the leader, its free members and its carried chain.
     virtual void Movement();
     // Hands every carried object over to the pit at target.
@@ -50,6 +57,12 @@ public:
     virtual void OnGameStarted();
     virtual void OnGameEnded();
     virtual void OnUnlockDome();
+    // The prop this leader was heading for has begun to lift, whoever lifts it.
+    virtual void OnTargetTaken();
+
+    // ---- What the carry code asks of the leader ----
+    // A prop its carriers have lifted joins the end of the chain.
+    void AddCarriedObject(Carryable& prop);
 
     // ---- Movement helpers ----
     void ToggleRun(bool on);
@@ -65,15 +78,16 @@ public:
                                    const std::vector<Ref<CrowdEntity>>& unnavailable) const;
 
     // ---- Carrier dispatch ----
-    CarryObject* FindClosestCarryObject(const Vec3& origin,
-                                        const std::vector<Ref<CarryObject>>& excluded) const;
-    CarryObject* FindTargetObject();
+    Carryable* FindClosestCarryObject(const Vec3& origin, const std::vector<Ref<Carryable>>& excluded) const;
+    Carryable* FindTargetObject();
     void AssignCarriersInstant();
     float objectDetectRadius() const;
     bool canAssign() const;
 
     // ---- Properties ----
-    int crowdCount() const { return static_cast<int>(myCrowd.size()); }
+    int crowdCount() const override { return static_cast<int>(myCrowd.size()); }
+    float speed() const override { return moveSpeed; }
+    const PlayerColor& colors() const override { return playerColor; }
     float currentCrowdPercent() const;
     float trueCrowdPercent() const;
     float availablePercent() const;
@@ -111,10 +125,10 @@ public:
     Ref<CameraManager> camManager;
     // Carry controls
     bool instantAssignMode = false;
-    std::vector<Ref<CarryObject>> carriedObjects;
+    std::vector<Ref<Carryable>> carriedObjects;
     float minDetectRadius = 3.0f;
     float maxDetectRadius = 9.0f;
-    Ref<CarryObject> carryTarget;
+    Ref<Carryable> carryTarget;
 
 protected:
     // Follower steering and the carried chain, shared with computer leaders: members within
@@ -131,7 +145,7 @@ private:
     // another leader took first can be given back.
     std::vector<bool> toAddCounted_;
     // Reused by the per-frame search and dispatch so a warmed leader allocates nothing.
-    std::vector<Ref<CarryObject>> chainExcluded_;
+    std::vector<Ref<Carryable>> chainExcluded_;
     std::vector<Ref<CrowdEntity>> dispatchExcluded_;
     std::vector<Collider*> overlapScratch_;
     std::vector<RingPoint> ringScratch_;

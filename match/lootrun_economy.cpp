@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "carry/carry_object.hpp"
-#include "crowd/crowd_leader.hpp"
 #include "match/economy.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
@@ -37,7 +35,7 @@ float LeaderAverage(Context& c, Fn&& number) {
         float sum = 0.0f;
         int count = 0;
         for (const auto& leader : m.leaders) {
-            if (const CrowdLeader* l = leader.Get()) {
+            if (const RosterLeader* l = leader.Get()) {
                 sum += number(*l);
                 ++count;
             }
@@ -114,11 +112,11 @@ float LootrunManager::ObjectValueWeight(float /*value*/) {
 }
 
 float LootrunManager::AverageCrowdSize(Context& c) {
-    return LeaderAverage(c, [](const CrowdLeader& l) { return static_cast<float>(l.crowdCount()); });
+    return LeaderAverage(c, [](const RosterLeader& l) { return static_cast<float>(l.crowdCount()); });
 }
 
 float LootrunManager::AverageSpeed(Context& c) {
-    return LeaderAverage(c, [](const CrowdLeader& l) { return l.moveSpeed; });
+    return LeaderAverage(c, [](const RosterLeader& l) { return l.speed(); });
 }
 
 float LootrunManager::GuyZoneWeight(Context& c, float trueCount) {
@@ -129,8 +127,8 @@ float LootrunManager::SpeedZoneWeight(Context& c, float speed) {
     return economy::SpeedZoneWeight(AverageSpeed(c), speed);
 }
 
-CarryObject* LootrunManager::GetRandomObject(Context& c) {
-    return Answer(c, static_cast<CarryObject*>(nullptr), [&c](const LootrunManager& m) -> CarryObject* {
+RegisteredProp* LootrunManager::GetRandomObject(Context& c) {
+    return Answer(c, static_cast<RegisteredProp*>(nullptr), [&c](const LootrunManager& m) -> RegisteredProp* {
         if (m.allObjects.empty()) {
             return nullptr;
         }
@@ -155,7 +153,7 @@ float LootrunManager::ValuePercent(Context& c, float value) {
     return InverseLerp(s.smallestValue, s.greatestValue, value);
 }
 
-void LootrunManager::RegisterObject(Context& c, CarryObject* obj, bool add) {
+void LootrunManager::RegisterObject(Context& c, RegisteredProp* obj, bool add) {
     LootrunManager* m = instance(c);
     if (m == nullptr || obj == nullptr) {
         return;
@@ -164,8 +162,8 @@ void LootrunManager::RegisterObject(Context& c, CarryObject* obj, bool add) {
     if (!add) {
         // Every carrier assignment asks again; only the first finds the object listed.
         if (obj->listedWithManager_) {
-            const auto found =
-                std::find_if(list.begin(), list.end(), [obj](const Ref<CarryObject>& r) { return r == obj; });
+            const auto found = std::find_if(list.begin(), list.end(),
+                                            [obj](const Ref<RegisteredProp>& r) { return r == obj; });
             if (found != list.end()) {
                 list.erase(found);  // the statistics keep every object ever registered
             }
@@ -174,24 +172,25 @@ void LootrunManager::RegisterObject(Context& c, CarryObject* obj, bool add) {
         return;
     }
     if (obj->listedWithManager_ &&
-        std::any_of(list.begin(), list.end(), [obj](const Ref<CarryObject>& r) { return r == obj; })) {
+        std::any_of(list.begin(), list.end(), [obj](const Ref<RegisteredProp>& r) { return r == obj; })) {
         return;
     }
     list.emplace_back(obj);
     obj->listedWithManager_ = true;
     LootrunManagerStatics& s = Shared(c);
-    const auto carriers = static_cast<float>(obj->carriersRequired);
+    const auto carriers = static_cast<float>(obj->requiredCarriers());
+    const float value = obj->cashValue();
     if (s.mostCarriersNeeded < carriers) {
         s.mostCarriersNeeded = carriers;
     }
     if (s.leastCarriersNeeded > carriers) {
         s.leastCarriersNeeded = carriers;
     }
-    if (obj->value > s.greatestValue) {
-        s.greatestValue = obj->value;
+    if (value > s.greatestValue) {
+        s.greatestValue = value;
     }
-    if (obj->value < s.smallestValue) {
-        s.smallestValue = obj->value;
+    if (value < s.smallestValue) {
+        s.smallestValue = value;
     }
 }
 

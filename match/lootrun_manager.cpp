@@ -1,7 +1,6 @@
 #include "match/lootrun_manager.hpp"
 
 #include "city/grid_placer.hpp"
-#include "crowd/crowd_leader.hpp"
 #include "platform/analytics/analytics.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
@@ -96,11 +95,11 @@ void LootrunManager::InitPlayers() {
     }
 
     for (int32_t id = 0; id < playerCount; ++id) {
-        CrowdLeader* leader = nullptr;
+        RosterLeader* leader = nullptr;
         if (id == 0) {
             leader = player(context());
         } else if (GameObject* obj = context().scene().Instantiate(aiTemplate)) {
-            leader = obj->GetComponent<CrowdLeader>();
+            leader = obj->GetComponent<RosterLeader>();
         }
         if (leader == nullptr) {
             // A level without its human leader or a usable computer template: the roster ends here,
@@ -215,7 +214,7 @@ float LootrunManager::timePercent(Context& c) {
     return m->timer / m->levelTime;
 }
 
-CrowdLeader* LootrunManager::player(Context& c) {
+RosterLeader* LootrunManager::player(Context& c) {
     const LootrunManager* m = instance(c);
     if (m == nullptr || m->leaders.empty()) {
         return nullptr;
@@ -224,7 +223,7 @@ CrowdLeader* LootrunManager::player(Context& c) {
 }
 
 int LootrunManager::playerCrowdCount(Context& c) {
-    const CrowdLeader* p = player(c);
+    const RosterLeader* p = player(c);
     return p != nullptr ? p->crowdCount() : 0;
 }
 

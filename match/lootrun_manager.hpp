@@ -10,18 +10,20 @@
 #include "match/player_color.hpp"
 #include "match/player_data.hpp"
 #include "match/player_name_list.hpp"
+#include "match/registered_prop.hpp"
+#include "match/roster_leader.hpp"
 #include "match/shuffle_bag.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/game_event.hpp"
 #include "platform/core/layer_bits.hpp"
 #include "platform/core/math.hpp"
-#include "upgrades/upgrade.hpp"
 
 namespace lr {
 
-class CarryObject;
+// What a dome sells (upgrades/upgrade.hpp); the match only indexes colours by its value.
+enum class Upgrade : int;
+
 class Context;
-class CrowdLeader;
 class GameObject;
 class GridPlacer;
 class LootrunManager;
@@ -91,7 +93,8 @@ public:
     static std::vector<PlayerData> GetOrderedList(Context& c);
     static float timeRemaining(Context& c);
     static float timePercent(Context& c);  // timer / levelTime, not clamped; 0 without a manager
-    static CrowdLeader* player(Context& c);
+    // The human leader (roster position 0), or nullptr.
+    static RosterLeader* player(Context& c);
     static int playerCrowdCount(Context& c);
     static float playerCashCount(Context& c);
 
@@ -114,11 +117,11 @@ public:
     static float SpeedZoneWeight(Context& c, float speed);
     static float AverageCrowdSize(Context& c);
     static float AverageSpeed(Context& c);
-    static CarryObject* GetRandomObject(Context& c);
+    static RegisteredProp* GetRandomObject(Context& c);
     static float BurstSize(Context& c, float carriers);
     static float CarrierPercent(Context& c, float carriers);
     static float ValuePercent(Context& c, float value);
-    static void RegisterObject(Context& c, CarryObject* obj, bool add);
+    static void RegisterObject(Context& c, RegisteredProp* obj, bool add);
     static void AddCashValue(Context& c, float cashAmount, int id);
     static float GetPlayerCash(Context& c, int id);
     static Transform* ClosestPit(Context& c, const Vec3& originPos);
@@ -128,7 +131,7 @@ public:
     float timer = 0.0f;
     int32_t playerCount = 1;
     PlayerNameList nameList;
-    std::vector<Ref<CrowdLeader>> leaders;  // [0] is the human leader placed in the scene
+    std::vector<Ref<RosterLeader>> leaders;  // [0] is the human leader placed in the scene
     std::vector<PlayerColor> playerColors;
     std::vector<PlayerData> playerDataList;
     float playerCashAddDelay = 1.0f;
@@ -155,7 +158,7 @@ public:
     float pricePerSpeedUnit = 0.0f;
     float speedPerUnit = 0.0f;
     std::vector<Color> upgradeColors;
-    std::vector<Ref<CarryObject>> allObjects;  // objects nobody has begun to claim
+    std::vector<Ref<RegisteredProp>> allObjects;  // objects nobody has begun to claim
     std::vector<Ref<Transform>> pitAnchors;
     float highestCarryValue = 0.0f;
     float biggestCrowdDifference = 0.0f;

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "crowd/crowd_leader.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
@@ -76,8 +75,8 @@ void InGameUI::Start() {
     LootrunManager::gameEnd(context()).Subscribe(*this, [this] { OnGameEnd(); });
 
     if (UiImage* icon = guyIcon.Get()) {
-        if (const CrowdLeader* leader = LootrunManager::player(context())) {
-            icon->color = leader->playerColor.availableUnitColor;
+        if (const RosterLeader* leader = LootrunManager::player(context())) {
+            icon->color = leader->colors().availableUnitColor;
         }
     }
     if (UiText* label = addedCash.Get()) {

@@ -1,6 +1,5 @@
 #include "ui/tutorial.hpp"
 
-#include "crowd/crowd_leader.hpp"
 #include "match/lootrun_manager.hpp"
 
 namespace lr {
@@ -12,13 +11,13 @@ void Tutorial::VisitFields(FieldVisitor& v) {
 }
 
 void Tutorial::Start() {
-    if (const CrowdLeader* leader = LootrunManager::player(context())) {
+    if (const RosterLeader* leader = LootrunManager::player(context())) {
         if (UiImage* icon = leaderIcon.Get()) {
-            icon->color = leader->playerColor.playerColor;
+            icon->color = leader->colors().playerColor;
         }
         for (const Ref<UiImage>& icon : crowdIcons) {
             if (UiImage* image = icon.Get()) {
-                image->color = leader->playerColor.availableUnitColor;
+                image->color = leader->colors().availableUnitColor;
             }
         }
     }

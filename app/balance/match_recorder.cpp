@@ -18,7 +18,7 @@ namespace {
 int FreeProps(const LootrunManager& manager) {
     return static_cast<int>(
         std::count_if(manager.allObjects.begin(), manager.allObjects.end(),
-                      [](const Ref<CarryObject>& prop) { return static_cast<bool>(prop); }));
+                      [](const Ref<RegisteredProp>& prop) { return static_cast<bool>(prop); }));
 }
 
 const PlayerTally* TallyOf(const MatchTrace& trace, size_t id) {
@@ -101,7 +101,7 @@ void MatchRecorder::Begin(Context& context, float now) {
     const MatchTrace& trace = MatchTrace::Of(context);
     for (size_t i = 0; i < tracks_.size(); ++i) {
         Track& track = tracks_[i];
-        const CrowdLeader* leader = manager.leaders[i].Get();
+        const CrowdLeader* leader = CrowdLeader::Of(manager.leaders[i].Get());
         track.still.Start(leader != nullptr ? leader->transform().position() : Vec3{}, now);
         if (const PlayerTally* tally = TallyOf(trace, i)) {
             track.credited = tally->credited;
@@ -127,7 +127,8 @@ void MatchRecorder::Sample(Context& context, float now) {
     std::vector<bool> spent(tracks_.size(), false);
     for (size_t i = 0; i < tracks_.size(); ++i) {
         Track& track = tracks_[i];
-        if (const CrowdLeader* leader = i < manager.leaders.size() ? manager.leaders[i].Get() : nullptr) {
+        if (const CrowdLeader* leader =
+                i < manager.leaders.size() ? CrowdLeader::Of(manager.leaders[i].Get()) : nullptr) {
             track.still.Track(leader->transform().position(), now);
         }
         if (const PlayerTally* tally = TallyOf(trace, i)) {
@@ -150,7 +151,8 @@ void MatchRecorder::Sample(Context& context, float now) {
     for (; nextSecond_ <= lastSecond && static_cast<float>(nextSecond_) <= now; ++nextSecond_) {
         propsLeft_.push_back(free);
         for (size_t i = 0; i < tracks_.size(); ++i) {
-            const CrowdLeader* leader = i < manager.leaders.size() ? manager.leaders[i].Get() : nullptr;
+            const CrowdLeader* leader =
+                i < manager.leaders.size() ? CrowdLeader::Of(manager.leaders[i].Get()) : nullptr;
             tracks_[i].crowd.push_back(leader != nullptr ? static_cast<int>(leader->trueCount) : 0);
         }
     }

@@ -51,7 +51,8 @@ void ReadLeaderViews(Context& context, const HumanDriver* driver, std::vector<Le
     size_t n = 0;
     for (const PlayerData& data : manager->playerDataList) {
         const auto index = static_cast<size_t>(data.id);
-        const CrowdLeader* leader = index < manager->leaders.size() ? manager->leaders[index].Get() : nullptr;
+        const CrowdLeader* leader =
+            index < manager->leaders.size() ? CrowdLeader::Of(manager->leaders[index].Get()) : nullptr;
         if (leader == nullptr) {
             continue;
         }
@@ -64,7 +65,7 @@ void ReadLeaderViews(Context& context, const HumanDriver* driver, std::vector<Le
         v.crowd = static_cast<int>(leader->trueCount);
         v.freeCrowd = leader->crowdCount();
         v.carriedProps = static_cast<int>(leader->carriedObjects.size());
-        const CarryObject* prop = leader->carryTarget.Get();
+        const Carryable* prop = leader->carryTarget.Get();
         v.hasCarryTarget = prop != nullptr;
         v.carryTarget = prop != nullptr ? prop->transform().position() : Vec3{};
         v.hasTarget = false;

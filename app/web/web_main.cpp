@@ -149,7 +149,7 @@ int Start(const std::string& query) {
 }
 
 const CrowdLeader* HumanLeader() {
-    return gPage != nullptr ? LootrunManager::player(gPage->session.context()) : nullptr;
+    return gPage != nullptr ? CrowdLeader::Human(gPage->session.context()) : nullptr;
 }
 
 }  // namespace

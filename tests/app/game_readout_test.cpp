@@ -33,7 +33,7 @@ TEST(WorldMarks, ReadFromAMatchAsItIsPlayed) {
     for (int frame = 0; frame < 2400; ++frame) {
         session.Step(bot.Next(session));
         reader.Read(session.context(), marks);
-        const CrowdLeader* human = LootrunManager::player(session.context());
+        const CrowdLeader* human = CrowdLeader::Human(session.context());
         if (human == nullptr) {
             continue;
         }

@@ -67,7 +67,7 @@ void CheckInvariants(Context& context, std::vector<std::string>& faults) {
     }
     std::map<const CrowdEntity*, int> crowdsOf;
     for (const auto& ref : manager->leaders) {
-        const CrowdLeader* leader = ref.Get();
+        const CrowdLeader* leader = CrowdLeader::Of(ref.Get());
         if (leader == nullptr) {
             continue;
         }

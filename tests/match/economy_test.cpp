@@ -5,6 +5,7 @@
 #include "crowd/crowd_test_world.hpp"
 #include "match/economy.hpp"
 #include "support/match_trace.hpp"
+#include "upgrades/upgrade.hpp"
 
 namespace lr {
 namespace {

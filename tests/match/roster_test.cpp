@@ -75,7 +75,7 @@ TEST_P(RosterTest, OnePlayerPerPositionWithSetsAndNamesDrawnPerPass) {
     std::set<std::string> names;
     for (int id = 0; id < c.expectedPlayers; ++id) {
         const PlayerData& record = manager->playerDataList[static_cast<size_t>(id)];
-        const CrowdLeader* leader = manager->leaders[static_cast<size_t>(id)].Get();
+        const CrowdLeader* leader = CrowdLeader::Of(manager->leaders[static_cast<size_t>(id)].Get());
         ASSERT_NE(leader, nullptr);
         EXPECT_EQ(record.id, id);
         EXPECT_EQ(record.cashCount, 0.0f);

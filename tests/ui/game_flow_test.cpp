@@ -236,7 +236,7 @@ protected:
         if (tutorial == nullptr || hud == nullptr || ending == nullptr) {
             return run;
         }
-        const CrowdLeader* human = LootrunManager::player(context);
+        const CrowdLeader* human = CrowdLeader::Human(context);
         EXPECT_NE(human, nullptr);
         EXPECT_TRUE(tutorial->gameObject().activeSelf());
         EXPECT_FALSE(context.scene().FindByPath("Canvas/HUD/Scoreboard")->activeSelf());
@@ -251,8 +251,8 @@ protected:
         EXPECT_TRUE(LootrunManager::levelInProgress(context));
         EXPECT_FALSE(tutorial->gameObject().activeSelf());
         EXPECT_TRUE(context.scene().FindByPath("Canvas/HUD/Scoreboard")->activeSelf());
-        for (const Ref<CrowdLeader>& leader : LootrunManager::instance(context)->leaders) {
-            for (const Ref<GameObject>& point : leader->entityPoints) {
+        for (const Ref<RosterLeader>& ref : LootrunManager::instance(context)->leaders) {
+            for (const Ref<GameObject>& point : CrowdLeader::Of(ref.Get())->entityPoints) {
                 run.circlePoints.push_back(point);
             }
         }

@@ -45,7 +45,7 @@ std::string StateOf(Context& context) {
             s += fmt::format("player {} cash {:a}\n", p.id, p.cashCount);
         }
         for (const auto& ref : m->leaders) {
-            if (const CrowdLeader* l = ref.Get()) {
+            if (const CrowdLeader* l = CrowdLeader::Of(ref.Get())) {
                 s += fmt::format("leader {} owns {} free {} carries {}\n", l->playerID, l->trueCount,
                                  l->crowdCount(), l->carriedObjects.size());
             }

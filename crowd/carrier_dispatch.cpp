@@ -1,7 +1,7 @@
 // The leader's side of carrying: the per-frame search for a carry target (which also claims free
 // members in passing), the dispatch of exactly the carriers a target needs, the nearest carried
 // object for the chain, and the hand-over of the whole load to a pit.
-#include "carry/carry_object.hpp"
+#include "crowd/carryable.hpp"
 #include "crowd/crowd_entity.hpp"
 #include "crowd/crowd_leader.hpp"
 #include "match/lootrun_manager.hpp"
@@ -15,7 +15,7 @@ namespace lr {
 
 namespace {
 
-bool Listed(const std::vector<Ref<CarryObject>>& list, const CarryObject* obj) {
+bool Listed(const std::vector<Ref<Carryable>>& list, const Carryable* obj) {
     for (const auto& r : list) {
         if (r == obj) {
             return true;
@@ -33,16 +33,11 @@ float CrowdLeader::objectDetectRadius() const {
 }
 
 bool CrowdLeader::canAssign() const {
-    const CarryObject* target = carryTarget.Get();
-    if (target == nullptr) {
-        return false;
-    }
-    const auto missing =
-        static_cast<int>(target->carriersRequired) - static_cast<int>(target->carriers.size());
-    return missing <= crowdCount();
+    const Carryable* target = carryTarget.Get();
+    return target != nullptr && target->missingCarriers() <= crowdCount();
 }
 
-CarryObject* CrowdLeader::FindTargetObject() {
+Carryable* CrowdLeader::FindTargetObject() {
     PhysicsWorld& world = PhysicsWorld::Of(context());
     RaycastHit hit;
     if (!world.Raycast(transform().position(), Vec3{0.0f, -1.0f, 0.0f}, kUnlimited, hit)) {
@@ -51,7 +46,7 @@ CarryObject* CrowdLeader::FindTargetObject() {
     const Vec3 g = hit.point;
     world.OverlapSphere(g, objectDetectRadius(), LayerBits::All(), overlapScratch_);
 
-    CarryObject* choice = nullptr;
+    Carryable* choice = nullptr;
     float best = 100000.0f;
     for (Collider* collider : overlapScratch_) {
         if (collider == nullptr) {
@@ -60,9 +55,9 @@ CarryObject* CrowdLeader::FindTargetObject() {
         const GameObject& obj = collider->gameObject();
         // Nearest by ground distance among the free objects this leader could ever staff (a
         // member claimed earlier in this pass already counts).
-        if (CarryObject* c = obj.GetComponent<CarryObject>();
-            c != nullptr && !c->beingCarried && static_cast<float>(c->carriersRequired) <= trueCount &&
-            !c->beingLifted()) {
+        if (Carryable* c = obj.GetComponent<Carryable>();
+            c != nullptr && c->waitingForCarriers() &&
+            static_cast<float>(c->requiredCarriers()) <= trueCount) {
             const float d = HorizontalDistance(g, c->transform().position());
             if (d < best) {
                 best = d;
@@ -80,7 +75,7 @@ CarryObject* CrowdLeader::FindTargetObject() {
 }
 
 void CrowdLeader::AssignCarriersInstant() {
-    CarryObject* target = carryTarget.Get();
+    Carryable* target = carryTarget.Get();
     if (target == nullptr || target->fullyAssigned()) {
         return;  // someone has already sent carriers to it
     }
@@ -88,8 +83,7 @@ void CrowdLeader::AssignCarriersInstant() {
     const Vec3 origin = target->transform().position();
     // As many as are still missing: all of them for an untouched target, and never more than the
     // object has lock-on points for.
-    const auto missing =
-        static_cast<int>(target->carriersRequired) - static_cast<int>(target->carriers.size());
+    const int missing = target->missingCarriers();
     for (int i = 0; i < missing; ++i) {
         CrowdEntity* follower = FindClosestEntity(origin, dispatchExcluded_);
         if (follower == nullptr) {
@@ -101,12 +95,12 @@ void CrowdLeader::AssignCarriersInstant() {
     }
 }
 
-CarryObject* CrowdLeader::FindClosestCarryObject(const Vec3& origin,
-                                                 const std::vector<Ref<CarryObject>>& excluded) const {
-    CarryObject* result = nullptr;
+Carryable* CrowdLeader::FindClosestCarryObject(const Vec3& origin,
+                                               const std::vector<Ref<Carryable>>& excluded) const {
+    Carryable* result = nullptr;
     float best = 100000.0f;
     for (const auto& carried : carriedObjects) {
-        CarryObject* c = carried.Get();
+        Carryable* c = carried.Get();
         if (c == nullptr || Listed(excluded, c)) {
             continue;
         }
@@ -124,7 +118,7 @@ void CrowdLeader::ThrowObjects(const Vec3& target) {
     const Vec2 speeds = LootrunManager::MoveToHoleSpeed(context());
     int thrown = 0;
     for (size_t i = 0; i < n; ++i) {
-        CarryObject* c = carriedObjects[i].Get();
+        Carryable* c = carriedObjects[i].Get();
         if (c == nullptr) {
             continue;
         }
