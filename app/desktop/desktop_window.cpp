@@ -106,14 +106,7 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
         if ((gl_ != nullptr && !tooDear) || samples == 0) {
             break;
         }
-        if (gl_ != nullptr) {
-            SDL_GL_DeleteContext(gl_);
-            gl_ = nullptr;
-        }
-        if (window_ != nullptr) {
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
-        }
+        DestroyWindowAndContext();
         samples = 0;
     }
     samples_ = samples;
@@ -148,6 +141,13 @@ void DesktopWindow::Close() {
         ImGui::DestroyContext();
         imgui_ = false;
     }
+    if (window_ != nullptr) {
+        DestroyWindowAndContext();
+        SDL_Quit();
+    }
+}
+
+void DesktopWindow::DestroyWindowAndContext() {
     if (gl_ != nullptr) {
         SDL_GL_DeleteContext(gl_);
         gl_ = nullptr;
@@ -155,7 +155,6 @@ void DesktopWindow::Close() {
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
-        SDL_Quit();
     }
 }
 

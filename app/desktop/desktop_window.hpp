@@ -48,6 +48,8 @@ public:
     void Swap();
 
 private:
+    void DestroyWindowAndContext();
+
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;
     bool imgui_ = false;

@@ -19,30 +19,27 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
-uniform vec2 uFogRange;
 out vec3 vNormal;
 out vec3 vToEye;
 out vec4 vColor;
-out float vFog;
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
     vNormal = mat3(aModel) * aNormal;
     vToEye = uEye - world.xyz;
     vColor = aColor;
-    vFog = clamp((length(vToEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
 
-// A directional sun with a sky-and-ground ambient; far surfaces fade into the sky's colour (worked
-// out per vertex: the software renderers the game must run on pay for every fragment op). The
-// translucent pass adds a rim, so dome shells read as glass.
+// A directional sun with a sky-and-ground ambient; far surfaces fade into the sky's colour (per
+// fragment: the ground is a few huge faces, whose corners are far away however near the rest is).
+// The translucent pass adds a rim and a glint, so dome shells read as glass.
 const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec3 vToEye;
 in vec4 vColor;
-in float vFog;
 uniform vec3 uLight;
+uniform vec2 uFogRange;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uFog;
@@ -60,12 +57,16 @@ void main() {
     vec3 lit = vColor.rgb * (ambient + vec3(0.78, 0.75, 0.69) * sun);
     float alpha = vColor.a;
     if (uRim > 0.5) {
-        float rim = 1.0 - abs(dot(n, normalize(vToEye)));
+        // Glass: bright where seen edge-on, and a small sharp highlight of the sun.
+        vec3 v = normalize(vToEye);
+        float rim = 1.0 - abs(dot(n, v));
         rim = rim * rim * rim;
-        lit += vec3(rim * 0.35);
-        alpha = min(1.0, alpha + rim * 0.45);
+        float glint = pow(max(dot(n, normalize(uLight + v)), 0.0), 48.0);
+        lit += vec3(rim * 0.4 + glint * 0.8);
+        alpha = min(1.0, alpha + rim * 0.5 + glint * 0.6);
     }
-    outColor = vec4(mix(lit, uFog, vFog), alpha);
+    float fog = clamp((length(vToEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    outColor = vec4(mix(lit, uFog, fog), alpha);
 }
 )";
 

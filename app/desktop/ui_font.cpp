@@ -3,8 +3,29 @@
 #include <imgui.h>
 
 #include <filesystem>
+#include <span>
 
 namespace lr::desktop {
+
+namespace {
+
+// The first of the faces the system has, at size pixels; ImGui's built-in font where it has none.
+ImFont* AddFirstFont(std::span<const char* const> paths, float size) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const char* path : paths) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, size)) {
+                return font;
+            }
+        }
+    }
+    ImFontConfig config;
+    config.SizePixels = size;
+    return io.Fonts->AddFontDefault(&config);
+}
+
+}  // namespace
 
 void LoadUiFont() {
     static constexpr const char* kFonts[] = {
@@ -13,16 +34,8 @@ void LoadUiFont() {
         "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
         "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
     };
-    ImGuiIO& io = ImGui::GetIO();
-    for (const char* path : kFonts) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) {
-            if (io.Fonts->AddFontFromFileTTF(path, 72.0f) != nullptr) {
-                return;
-            }
-        }
-    }
-    io.Fonts->AddFontDefault();
+    // Rasterised large: HUD texts are scaled down far more often than up.
+    AddFirstFont(kFonts, 72.0f);
 }
 
 void LoadPanelFont(float size) {
@@ -32,19 +45,7 @@ void LoadPanelFont(float size) {
         "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
         "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
     };
-    ImGuiIO& io = ImGui::GetIO();
-    for (const char* path : kFonts) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) {
-            if (ImFont* font = io.Fonts->AddFontFromFileTTF(path, size)) {
-                io.FontDefault = font;
-                return;
-            }
-        }
-    }
-    ImFontConfig config;
-    config.SizePixels = size;
-    io.FontDefault = io.Fonts->AddFontDefault(&config);
+    ImGui::GetIO().FontDefault = AddFirstFont(kFonts, size);
 }
 
 ImFont* UiFont() {

@@ -106,8 +106,9 @@ void DrawText(ImDrawList& dl, const GameObject& obj, const UiText& text, const W
         outline.a = alpha;
         const ImU32 col = ToImColor(outline);
         const float off = std::max(1.0f, size * 0.06f);
-        static constexpr float kDirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
-                                              {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        // Four diagonal copies make the outline: each costs the text's area again, and a software
+        // renderer pays for every one.
+        static constexpr float kDirs[4][2] = {{0.8f, 0.8f}, {-0.8f, 0.8f}, {0.8f, -0.8f}, {-0.8f, -0.8f}};
         for (const auto& d : kDirs) {
             dl.AddText(font, size, ImVec2(box.min.x + d[0] * off, box.min.y + d[1] * off), col, s);
         }

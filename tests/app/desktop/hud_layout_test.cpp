@@ -18,6 +18,7 @@
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/render/render_world.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/ui/contrast.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
@@ -368,6 +369,38 @@ TEST_F(HudLayout, EveryTextContrastsWithWhatItIsReadAgainst) {
         ASSERT_NE(text, nullptr);
         const TextBackground back = BackgroundOf(*label, *text, true);
         EXPECT_GE(contrast::WorstRatioOverScene(text->color, back.color), contrast::kMinimumRatio);
+    }
+}
+
+TEST_F(HudLayout, NoPlayerLooksLikeADomeOrTheGround) {
+    // Every shade a player's figures take stands apart from the domes' colours and from the
+    // ground's: against a colourful one by its hue (a dark green crowd still reads as the green
+    // dome's), against a grey one by the whole colour difference.
+    const auto* manager = LootrunManager::instance(session_.context());
+    ASSERT_NE(manager, nullptr);
+    std::vector<std::pair<std::string, Color>> others;
+    for (size_t i = 0; i < manager->upgradeColors.size(); ++i) {
+        others.emplace_back("dome " + std::to_string(i), manager->upgradeColors[i]);
+    }
+    for (const char* ground : {"Ground", "Grass"}) {
+        const GameObject* obj = scene().FindByPath(ground);
+        ASSERT_NE(obj, nullptr) << ground;
+        others.emplace_back(ground, obj->GetComponent<Renderer>()->materialColor);
+    }
+    constexpr float kColourful = 15.0f;  // chroma above which hue decides
+    for (const PlayerColor& player : manager->playerColors) {
+        for (const Color& shade : {player.playerColor, player.availableUnitColor, player.occupiedUnitColor}) {
+            for (const auto& [name, colour] : others) {
+                const std::string what = "player " + player.colorName + " (" + std::to_string(shade.r) +
+                                         ", " + std::to_string(shade.g) + ", " + std::to_string(shade.b) +
+                                         ") looks like the " + name;
+                if (contrast::Chroma(shade) > kColourful && contrast::Chroma(colour) > kColourful) {
+                    EXPECT_GE(contrast::HueDistance(shade, colour), 15.0f) << what;
+                } else {
+                    EXPECT_GE(contrast::Difference(shade, colour), 20.0f) << what;
+                }
+            }
+        }
     }
 }
 
