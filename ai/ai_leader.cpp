@@ -1,6 +1,8 @@
 #include "ai/ai_leader.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
@@ -37,6 +39,63 @@ void AILeader::Update() {
         remaining <= targetReachThreshold) {
         FindNavMeshTarget();
     }
+    // An arrival that chooses the same place again (the mesh point nearest a prop out of reach)
+    // is no progress either.
+    WatchProgress(agent->remainingDistance());
+}
+
+void AILeader::WatchProgress(float remaining) {
+    // Progress is a shorter way left that the leader walked: a path planned afresh round a prop
+    // just lifted may be shorter while the leader has not moved at all.
+    const Vec3 here = transform().position();
+    if (!std::isinf(remaining) && remaining < bestRemaining_ - kProgressStep &&
+        (std::isinf(bestRemaining_) || HorizontalDistance(here, progressFrom_) >= kProgressStep)) {
+        bestRemaining_ = remaining;
+        progressFrom_ = here;
+        stalledFor_ = 0.0f;
+        watchedTargets_.clear();
+        if (targetObject) {
+            watchedTargets_.push_back(targetObject);
+        }
+        return;
+    }
+    stalledFor_ += context().time().deltaTime;
+    if (stalledFor_ < kGiveUpSeconds) {
+        return;
+    }
+    // No closer for a while: leave every place headed for meanwhile alone, and choose again.
+    const double until = context().time().time + kGivenUpSeconds;
+    for (const Ref<GameObject>& place : watchedTargets_) {
+        if (place && !HasGivenUp(place.Get())) {
+            givenUp_.push_back({place, until});
+        }
+    }
+    FindNavMeshTarget();
+}
+
+void AILeader::NoteTarget() {
+    const bool again = targetObject && std::find(watchedTargets_.begin(), watchedTargets_.end(),
+                                                 targetObject) != watchedTargets_.end();
+    if (!choosingWhileStill_ && !again) {
+        bestRemaining_ = std::numeric_limits<float>::infinity();
+        progressFrom_ = transform().position();
+        stalledFor_ = 0.0f;
+        watchedTargets_.clear();
+    }
+    if (targetObject &&
+        std::find(watchedTargets_.begin(), watchedTargets_.end(), targetObject) == watchedTargets_.end()) {
+        watchedTargets_.push_back(targetObject);
+    }
+}
+
+bool AILeader::HasGivenUp(const GameObject* place) const {
+    return place != nullptr && std::any_of(givenUp_.begin(), givenUp_.end(),
+                                           [place](const GivenUp& g) { return g.place == place; });
+}
+
+void AILeader::DropExpiredGiveUps() {
+    const double now = context().time().time;
+    std::erase_if(givenUp_, [now](const GivenUp& g) { return !g.place || g.until <= now; });
 }
 
 void AILeader::LateUpdate() {
@@ -47,7 +106,9 @@ void AILeader::LateUpdate() {
     // A leader that did not move since its last late step is stuck (or has arrived): re-target,
     // every frame until it moves again.
     if (!IsMoving()) {
+        choosingWhileStill_ = true;
         FindNavMeshTarget();
+        choosingWhileStill_ = false;
     }
     positionLastFrame = transform().position();
 }
@@ -151,6 +212,7 @@ void AILeader::FindNavMeshTarget() {
     if (NavMeshAgent* agent = navAgent.Get()) {
         agent->SetDestination(targetPos);
     }
+    NoteTarget();
 }
 
 float AILeader::decisionTime() {

@@ -8,6 +8,11 @@
 // States: Waiting (until the level starts) -> Hunting (agent on, search on; Ignoring pits for
 // ignorePitTime after each throw) -> Ended (agent off, search off).
 //
+// A leader that gets no closer to what it is heading for (its path does not shrink by
+// kProgressStep in kGiveUpSeconds: blocked by another leader, creeping along an obstacle, or
+// standing and choosing the same out-of-reach place again and again) gives up every place it
+// headed for in that time for kGivenUpSeconds and chooses again: another prop, another pit.
+//
 // ai_leader.cpp: steps, movement and destinations; find_object_of_interest.cpp: the target choice.
 #include <vector>
 
@@ -25,6 +30,9 @@ public:
     static constexpr const char* kNoRandomTarget = "AAAHHHH TOO MANY WHILE ITERATIONS! RANDO";
     // Probes of the destination walk and tries of the random wander: 0 to this, included.
     static constexpr int kMaxProbes = 1000;
+    static constexpr float kGiveUpSeconds = 1.5f;
+    static constexpr float kProgressStep = 0.5f;
+    static constexpr float kGivenUpSeconds = 5.0f;
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -52,6 +60,8 @@ public:
     float decisionTime();
     float pitPriority() const;
     bool isCloseToTarget() const;
+    // True while the leader keeps away from this place after giving it up.
+    bool HasGivenUp(const GameObject* place) const;
 
     // ---- Fields, after the inherited ones, in declaration order ----
     Ref<NavMeshAgent> navAgent;
@@ -69,10 +79,30 @@ public:
     bool search = false;
 
 private:
+    struct GivenUp {
+        Ref<GameObject> place;
+        double until = 0.0;  // game time
+    };
     // The best-scoring liftable prop or affordable dome around the ground below, or nullptr.
     GameObject* BestSeenCandidate();
+    // The nearest pit anchor that has not been given up, or nullptr.
+    Transform* ClosestOpenPit() const;
+    // Starts a fresh progress watch for a new place; a place chosen again, or any choice made while
+    // standing still, joins the running watch.
+    void NoteTarget();
+    void WatchProgress(float remaining);
+    void DropExpiredGiveUps();
+
     // Reused by every decision, so a warmed leader's re-targets allocate nothing.
     std::vector<Collider*> overlap_;
+    // The progress watch: the shortest remaining path seen, how long it has not shrunk by walking,
+    // and the places headed for since it last did.
+    float bestRemaining_ = 0.0f;
+    Vec3 progressFrom_;  // where the leader stood when it last got closer
+    float stalledFor_ = 0.0f;
+    std::vector<Ref<GameObject>> watchedTargets_;
+    bool choosingWhileStill_ = false;
+    std::vector<GivenUp> givenUp_;
 };
 
 }  // namespace lr

@@ -1,5 +1,6 @@
 // A computer leader's choice of what to head for: a pit by chance (more likely the more of its
 // members are free), else the best-scoring prop or dome it can see, else a random prop anywhere.
+// Places the leader has just given up are left out.
 #include "ai/ai_leader.hpp"
 #include "carry/carry_object.hpp"
 #include "match/lootrun_manager.hpp"
@@ -44,7 +45,7 @@ GameObject* AILeader::BestSeenCandidate() {
         const PurchaseZone* z = obj.GetComponent<PurchaseZone>();
         const bool liftable = c != nullptr && IsLiftableFor(*c, *this);
         const bool affordable = z != nullptr && IsAffordableFor(*z, *this);
-        if (!liftable && !affordable) {
+        if ((!liftable && !affordable) || HasGivenUp(&obj)) {
             continue;
         }
         const float dist = Distance(ground.point, obj.transform().position());
@@ -68,14 +69,21 @@ GameObject* AILeader::BestSeenCandidate() {
     return best;
 }
 
+Transform* AILeader::ClosestOpenPit() const {
+    return LootrunManager::ClosestPitWhere(context(), transform().position(), [this](const Transform& pit) {
+        return !HasGivenUp(&pit.gameObject());
+    });
+}
+
 GameObject* AILeader::FindObjectOfInterest() {
+    DropExpiredGiveUps();
     GameObject* choice = nullptr;
     bool pitTest = false;
     if (!ignorePit) {
         const float v = context().random().Value();
         if (v < pitPriority()) {
             pitTest = true;
-            if (Transform* pit = LootrunManager::ClosestPit(context(), transform().position())) {
+            if (Transform* pit = ClosestOpenPit()) {
                 choice = &pit->gameObject();
             }
         }
@@ -89,8 +97,9 @@ GameObject* AILeader::FindObjectOfInterest() {
         }
         return choice;
     }
+    // A random prop given up a moment ago is no better: wander instead.
     RegisteredProp* fallback = LootrunManager::GetRandomObject(context());
-    return fallback != nullptr ? &fallback->gameObject() : nullptr;
+    return fallback != nullptr && !HasGivenUp(&fallback->gameObject()) ? &fallback->gameObject() : nullptr;
 }
 
 }  // namespace lr

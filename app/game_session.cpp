@@ -113,11 +113,15 @@ bool GameSession::Boot(const SessionOptions& options, std::shared_ptr<FileSceneS
     return true;
 }
 
-void GameSession::Step(const InputFrame& input, const Vec2* screenPosition) {
-    Input& in = Input::Of(*context_);
+void FeedInput(Context& context, const InputFrame& input, const Vec2* screenPosition) {
+    Input& in = Input::Of(context);
     in.SetPointer(input.held, input.pressed,
                   screenPosition != nullptr ? *screenPosition : in.pointerPosition());
     in.SetAxisOverride({input.h, input.v});
+}
+
+void GameSession::Step(const InputFrame& input, const Vec2* screenPosition) {
+    FeedInput(*context_, input, screenPosition);
     context_->RunFrame();
 }
 

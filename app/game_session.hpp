@@ -48,6 +48,11 @@ private:
     std::shared_ptr<FileSceneSource> source_;
 };
 
+// Hands one frame of input to the game in `context` (pointer, joystick axes as the axis override;
+// the pointer stays where it was unless a screen position is given), as the session does before
+// each frame.
+void FeedInput(Context& context, const InputFrame& input, const Vec2* screenPosition = nullptr);
+
 // The shipped levels: beside the executable's build tree or in the source tree it was built from.
 std::string DefaultLevelDir();
 // Where work is kept between runs (navigation bakes, stamps of scenes found sound): the cache folder

@@ -15,6 +15,7 @@ namespace lr {
 class Context;
 class CrowdEntity;
 class CrowdLeader;
+class GameObject;
 class PurchaseZone;
 class ThrowTrigger;
 }  // namespace lr
@@ -65,8 +66,23 @@ private:
     size_t next_ = 0;
 };
 
-// A fair bot: heads for props its crowd can staff, for a pit when it carries, for domes it can
-// afford, and for free figures, steering along navigation-mesh paths with the joystick.
+// The autopilot's rule for buying a dome: the dome's figures, each carrying a share of a prop on
+// every trip, must earn back its price before the end. A trip (to a prop, then to a pit) takes
+// about tripSeconds, and a figure only earns once its first trip is done.
+struct DomeDeal {
+    float price = 0.0f;
+    int members = 0;
+    float valuePerCarrier = 0.0f;  // what a carrier's share of the props still free to claim pays
+    float timeLeft = 0.0f;         // on the level clock, once the dome is reached
+    float tripSeconds = 12.0f;
+};
+bool DomePaysBack(const DomeDeal& deal);
+
+// A fair bot that plays like a sensible player: heads for props its free crowd can staff, for a
+// pit when it carries, for figures, and for a dome only when the dome pays back in the time left
+// (and steers clear of the others, since standing in a dome buys it). Every goal is a point of the
+// navigation mesh with a complete path to it; a goal without progress for a moment is given up for
+// a while, and with nothing worth doing it walks to a reachable point nearby.
 class AutopilotDriver final : public HumanDriver {
 public:
     explicit AutopilotDriver(uint64_t seed) : seed_(seed), random_(seed ^ 0x5eedb07ULL) {}
@@ -75,29 +91,65 @@ public:
         return std::make_unique<AutopilotDriver>(seed_);
     }
     bool Plan(Context& context, Vec3& goal, std::vector<Vec3>& path) const override;
+    // The input for frame `frame` from the game in `context` (a session's, or a test scene's).
+    InputFrame Decide(Context& context, uint64_t frame);
+
+    // A goal whose remaining path has not shrunk by kProgressStep for this long is given up.
+    static constexpr int kGiveUpFrames = 90;
+    static constexpr float kProgressStep = 0.5f;
 
 private:
-    bool ChooseGoal(GameSession& session, const Vec3& from);
-    void RefreshLandmarks(GameSession& session);
-    Vec3 Steer(GameSession& session, const Vec3& from);
+    struct Candidate {
+        float cost = 0.0f;  // weighted distance: the lowest is tried first
+        Vec3 at;
+        Ref<GameObject> object;
+    };
+    struct Avoided {
+        Ref<GameObject> object;
+        int framesLeft = 0;
+    };
+
+    bool ChooseGoal(Context& context, CrowdLeader& me, const Vec3& from);
+    void GatherCandidates(Context& context, const CrowdLeader& me, const Vec3& from);
+    // Takes the first candidate with a complete path to a mesh point beside it.
+    bool TakeReachable(Context& context, const Vec3& from);
+    bool Wander(Context& context, const Vec3& from);
+    void SetGoal(const Vec3& at, GameObject* object, std::vector<Vec3> corners);
+    void Avoid(GameObject* object, int frames);
+    bool IsAvoided(const GameObject* object) const;
+    bool WantsDome(Context& context, const PurchaseZone& zone, const CrowdLeader& me, const Vec3& from) const;
+    // The rest of the planned path from `from`.
+    float RemainingPath(const Vec3& from) const;
+    void RefreshLandmarks(Context& context);
+    Vec3 Steer(Context& context, const Vec3& from);
+    // Turns a heading that would enter a dome the bot does not mean to buy along its edge.
+    Vec3 KeepClearOfDomes(Context& context, const Vec3& from, Vec3 heading) const;
 
     uint64_t seed_ = 0;
     Random random_;             // the bot's own draws never disturb the game's
     Ref<CrowdLeader> touched_;  // the leader last touched for; a new level's leader is another one
     Vec3 goal_{};
+    Ref<GameObject> goalObject_;  // what the goal is beside; none for a walk
     bool hasGoal_ = false;
+    int framesToRechoose_ = 0;
     int framesToReplan_ = 0;
     std::vector<Vec3> corners_;
     size_t corner_ = 0;
-    Vec3 lastPos_{};
-    int stuckFrames_ = 0;
-    int wanderFrames_ = 0;
+    float bestRemaining_ = 0.0f;
+    int framesWithoutProgress_ = 0;
+    std::vector<Candidate> candidates_;
+    std::vector<Avoided> avoided_;
     // Places worth walking to in the current level, found once per level (per human leader).
     Ref<CrowdLeader> landmarksFor_;
     std::vector<Ref<ThrowTrigger>> throwZones_;
     std::vector<Ref<PurchaseZone>> domes_;
     std::vector<Ref<CrowdEntity>> strays_;
 };
+
+// The human leader when it waits for its first touch in a freshly loaded level, or nullptr.
+CrowdLeader* LeaderAwaitingTouch(Context& context);
+// The first touch, which starts the level clock.
+InputFrame Touch(uint64_t frame);
 
 // Makes the driver named by --human: "autopilot", "idle" or "replay:FILE".
 std::unique_ptr<HumanDriver> MakeHumanDriver(const std::string& spec, uint64_t seed, std::string& error);

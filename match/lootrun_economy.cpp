@@ -228,22 +228,7 @@ float LootrunManager::GetPlayerCash(Context& c, int id) {
 }
 
 Transform* LootrunManager::ClosestPit(Context& c, const Vec3& originPos) {
-    return Answer(c, static_cast<Transform*>(nullptr), [&originPos](const LootrunManager& m) {
-        Transform* best = nullptr;
-        float bestDistance = std::numeric_limits<float>::infinity();
-        for (const auto& anchor : m.pitAnchors) {
-            Transform* t = anchor.Get();
-            if (t == nullptr) {
-                continue;
-            }
-            const float d = HorizontalDistance(t->position(), originPos);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = t;
-            }
-        }
-        return best;
-    });
+    return ClosestPitWhere(c, originPos, [](const Transform&) { return true; });
 }
 
 }  // namespace lr

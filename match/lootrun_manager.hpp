@@ -5,6 +5,7 @@
 // nobody holds the manager; the class-wide state lives in the context's LootrunManagerStatics and
 // survives scene reloads.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "match/player_color.hpp"
@@ -17,6 +18,7 @@
 #include "platform/core/game_event.hpp"
 #include "platform/core/layer_bits.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/transform.hpp"
 
 namespace lr {
 
@@ -125,6 +127,9 @@ public:
     static void AddCashValue(Context& c, float cashAmount, int id);
     static float GetPlayerCash(Context& c, int id);
     static Transform* ClosestPit(Context& c, const Vec3& originPos);
+    // The same among the pit anchors `open` accepts (a computer leader leaves out a pit it gave up).
+    template <typename Open>
+    static Transform* ClosestPitWhere(Context& c, const Vec3& originPos, Open open);
 
     // ---- Authored and run-time fields, in declaration order ----
     float levelTime = 60.0f;
@@ -164,5 +169,27 @@ public:
     float biggestCrowdDifference = 0.0f;
     float biggestSpeedDifference = 0.0f;
 };
+
+template <typename Open>
+Transform* LootrunManager::ClosestPitWhere(Context& c, const Vec3& originPos, Open open) {
+    const LootrunManager* m = instance(c);
+    if (m == nullptr) {
+        return nullptr;
+    }
+    Transform* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const auto& anchor : m->pitAnchors) {
+        Transform* t = anchor.Get();
+        if (t == nullptr || !open(*t)) {
+            continue;
+        }
+        const float d = HorizontalDistance(t->position(), originPos);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = t;
+        }
+    }
+    return best;
+}
 
 }  // namespace lr

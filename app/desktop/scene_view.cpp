@@ -325,8 +325,8 @@ void SceneView::Draw(Context& context, const CameraView& camera, const Rect& are
     Lighting light;
     light.eye = camera.eye;
     light.fog = sky;
-    light.fogStart = std::min(60.0f, zFar * 0.3f);
-    light.fogEnd = std::min(160.0f, zFar * 0.9f);
+    light.fogStart = std::min(camera.fogStart, zFar * 0.3f);
+    light.fogEnd = std::min(camera.fogEnd, zFar * 0.9f);
     meshes_.Draw(viewProj_, light, opaque_);
     meshes_.Draw(viewProj_, light, ground_);
     glEnable(GL_BLEND);

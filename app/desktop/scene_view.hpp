@@ -39,6 +39,9 @@ public:
         float nearClip = 0.3f;
         float farClip = 500.0f;
         Color sky{0.45f, 0.7f, 0.95f, 1.0f};
+        // Distances from the eye where the fade into the sky begins and where it is whole.
+        float fogStart = 60.0f;
+        float fogEnd = 160.0f;
     };
     static CameraView ViewOf(const Camera* camera);
 

@@ -191,8 +191,9 @@ void EditLoop::UpdateTitle() {
 
 void EditLoop::Shortcuts() {
     ImGuiIO& io = ImGui::GetIO();
-    if (io.WantTextInput) {
-        return;  // keys go to the field being typed into
+    if (io.WantTextInput ||
+        ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+        return;  // keys go to the field being typed into, or a question waits for its answer
     }
     const bool ctrl = io.KeyCtrl;
     if (ctrl && ImGui::IsKeyPressed(SDL_SCANCODE_S, false)) {
@@ -557,6 +558,9 @@ bool EditLoop::Tick() {
     view.fieldOfView = camera_.fieldOfView;
     view.nearClip = camera_.nearClip;
     view.farClip = camera_.farClip;
+    // The fog starts beyond what is looked at, so a whole city framed from afar stays clear.
+    view.fogStart += camera_.distance();
+    view.fogEnd += camera_.distance();
     if (const Camera* main = Camera::Main(editor_.document().context())) {
         view.sky = main->background;  // the level's own sky
     }
