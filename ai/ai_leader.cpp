@@ -10,6 +10,7 @@
 #include "platform/nav/nav_types.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 
 namespace lr {
 
@@ -128,12 +129,7 @@ void AILeader::ThrowObjects(const Vec3& target) {
     ignorePit = true;
     // Each throw clears the flag ignorePitTime after itself; a later throw does not extend the
     // earlier window.
-    const Ref<AILeader> self(this);
-    After(*this, ignorePitTime, [self] {
-        if (AILeader* leader = self.Get()) {
-            leader->ignorePit = false;
-        }
-    });
+    AfterWhileAlive(*this, ignorePitTime, [](AILeader& leader) { leader.ignorePit = false; });
     FindNavMeshTarget();
 }
 

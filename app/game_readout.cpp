@@ -96,8 +96,8 @@ void MarkReader::Read(Context& context, WorldMarks& out) {
     for (const Ref<CarryObject>& ref : props_) {
         const CarryObject* prop = ref.Get();
         // Only props still standing in the city: carried and thrown ones have found their owner.
-        if (prop == nullptr || !prop->gameObject().activeInHierarchy() || prop->beingCarried ||
-            prop->movingToHole || prop->throwingObject || prop->cashedOut || prop->beingLifted() ||
+        if (prop == nullptr || !prop->gameObject().activeInHierarchy() || prop->beingCarried() ||
+            prop->movingToHole() || prop->throwingObject() || prop->cashedOut || prop->beingLifted() ||
             std::abs(prop->transform().position().y - prop->originalY) > 0.3f) {
             continue;  // an airborne prop is on its way into a pit
         }

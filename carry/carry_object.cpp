@@ -18,6 +18,7 @@
 #include "support/match_trace.hpp"
 #include "support/sound_manager.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 
 namespace lr {
 
@@ -83,13 +84,13 @@ void CarryObject::OnDestroy() {
 }
 
 void CarryObject::Update() {
-    if (throwingObject) {
+    if (throwingObject()) {
         return;
     }
     if (!carriers.empty()) {
         MoveCarriers();
     }
-    if (movingToHole) {
+    if (movingToHole()) {
         MoveToHole();
     }
 }
@@ -99,6 +100,7 @@ void CarryObject::AssignToObject(CrowdEntity* entity) {
         return;  // every lock-on point is taken
     }
     carriers.emplace_back(entity);
+    Advance(PropState::Claimed);
     LootrunManager::RegisterObject(context(), this, false);  // claimed: no longer offered to computer players
 
     const auto k = static_cast<size_t>(carrierIdx);
@@ -155,7 +157,7 @@ void CarryObject::MoveCarriers() {
             if (Transform* body = c->visual.Get()) {
                 body->SetLocalScale(c->SquashScale(1.0f));
             }
-            if (AllCheckedIn() && !beingCarried && !liftTween.isTweening(context().tweens())) {
+            if (AllCheckedIn() && !beingCarried() && !liftTween.isTweening(context().tweens())) {
                 Lift();
             }
         }
@@ -176,6 +178,7 @@ bool CarryObject::AllCheckedIn() const {
 }
 
 void CarryObject::Lift() {
+    Advance(PropState::Lifting);
     if (Collider* c = coll.Get()) {
         c->SetTrigger(true);
     }
@@ -204,20 +207,9 @@ void CarryObject::Lift() {
     }
     NotifyInterestedAI();
 
-    TweenDescr& lift = context()
-                           .tweens()
-                           .Value(0.0f, 1.0f, LootrunManager::LiftTime(context()))
-                           .setOnUpdate([self = Ref<CarryObject>(this)](float t) {
-                               if (CarryObject* o = self.Get()) {
-                                   o->LiftUpdate(t);
-                               }
-                           })
-                           .setOnComplete([self = Ref<CarryObject>(this)] {
-                               if (CarryObject* o = self.Get()) {
-                                   o->LiftComplete();
-                               }
-                           });
-    setTweenId(lift, liftTween);
+    setTweenId(RunPhase(*this, LootrunManager::LiftTime(context()), &CarryObject::LiftUpdate,
+                        &CarryObject::LiftComplete),
+               liftTween);
 }
 
 void CarryObject::LiftUpdate(float t) {
@@ -236,7 +228,7 @@ void CarryObject::LiftUpdate(float t) {
 }
 
 void CarryObject::LiftComplete() {
-    beingCarried = true;
+    Advance(PropState::Carried);
     const CrowdEntity* first = carriers.empty() ? nullptr : carriers[0].Get();
     if (CrowdLeader* o = first != nullptr ? first->leader.Get() : nullptr) {
         o->AddCarriedObject(*this);
@@ -315,7 +307,7 @@ Vec3 CarryObject::angleToHole() const {
 
 void CarryObject::LocateHole(const Vec3& target, float speed) {
     holeTarget = target;
-    movingToHole = true;
+    Advance(PropState::TravellingToPit);
     moveToHoleSpeed = speed;
 }
 

@@ -4,10 +4,11 @@
 // the last has arrived the prop rises to carrying height and travels behind its owner. At a pit it
 // travels in on its own, is squashed, stretched and thrown, and is cashed out.
 //
-// Its life as flags: Free (registered with the manager) -> Claimed (carriers walking in) ->
-// Lifting (liftTween runs) -> Carried (beingCarried, in the owner's carriedObjects) -> Travelling
-// to the pit (movingToHole) -> Throwing (throwingObject) -> Thrown -> Cashed out (cashedOut). It
-// never goes back.
+// Its life is one PropState that only moves forward: Free (registered with the manager) ->
+// Claimed (carriers walking in) -> Lifting (liftTween runs) -> Carried (in the owner's
+// carriedObjects) -> TravellingToPit -> Throwing -> Thrown. The flags readers know it by
+// (beingCarried, movingToHole, throwingObject) are read off the state. Being cashed out is marked
+// beside it: a pit's cash-out volume pays for any prop with an owner that enters it.
 //
 // carry_object.cpp: creation, carriers, lift, ToggleMove, release, queries, and the travel to
 // the pit (angleToHole, LocateHole, MoveToHole).
@@ -30,6 +31,16 @@ class GameObject;
 class NavMeshObstacle;
 class RigidBody;
 class Transform;
+
+enum class PropState : uint8_t {
+    Free,             // standing, listed with the manager
+    Claimed,          // carriers assigned, walking in
+    Lifting,          // the last carrier arrived; rising to carrying height
+    Carried,          // in the owner's chain
+    TravellingToPit,  // handed over to a pit, moving to its target on its own
+    Throwing,         // squash and stretch; its per-frame step does nothing
+    Thrown,           // launched: a free, solid body in flight or at rest
+};
 
 // To the match it is a RegisteredProp, to a leader Carryable.
 class CarryObject : public Carryable {
@@ -60,13 +71,21 @@ public:
     bool ClaimedByAnother(const CrowdLeader* otherLeader) const;
     bool fullyAssigned() const override { return static_cast<int32_t>(carriers.size()) >= carriersRequired; }
     bool beingLifted() const;
+    // The lift has completed (and stays so for the rest of its life).
+    bool beingCarried() const { return state >= PropState::Carried; }
+    // On its own way to a pit, before the throw.
+    bool movingToHole() const { return state == PropState::TravellingToPit; }
+    // The throw has begun (and stays so).
+    bool throwingObject() const { return state >= PropState::Throwing; }
+    // Launched into a pit.
+    bool thrown() const { return state == PropState::Thrown; }
     // A computer leader heads for this prop; it is told when the prop begins to lift.
     void NoteInterest(CrowdLeader& leader);
 
     // ---- As the registry and the leaders see it ----
     int32_t requiredCarriers() const override { return carriersRequired; }
     float cashValue() const override { return value; }
-    bool waitingForCarriers() const override { return !beingCarried && !beingLifted(); }
+    bool waitingForCarriers() const override { return !beingCarried() && !beingLifted(); }
     int32_t missingCarriers() const override {
         return carriersRequired - static_cast<int32_t>(carriers.size());
     }
@@ -90,9 +109,6 @@ public:
     void RecoverUpdate(float t);
     void RecoverComplete();
     void ShrinkAway();
-    // Launched into a pit: a free, solid body in flight or at rest (the Thrown state). Only such
-    // a prop can be cashed out; one merely carried through a cash-out volume stays carried.
-    bool thrown() const { return launched_; }
 
     // ---- Fields, in declaration order ----
     float value = 0.0f;
@@ -105,7 +121,7 @@ public:
     std::vector<float> maxTimes;
     std::vector<bool> CheckedIn;
     std::vector<Ref<Transform>> lockOnPoints;
-    bool beingCarried = false;
+    PropState state = PropState::Free;
     float minDistanceToPoint = 0.25f;
     float originalY = 0.0f;
     TweenID liftTween;
@@ -114,12 +130,11 @@ public:
     float throwForce = 6.0f;
     Ref<RigidBody> rb;
     Ref<Collider> coll;
-    bool movingToHole = false;
     Vec3 holeTarget;
     float moveToHoleSpeed = 0.0f;
     bool randomizeVisual = false;
     std::vector<Ref<GameObject>> visuals;
-    bool cashedOut = false;
+    bool cashedOut = false;  // paid once, however often it enters a cash-out volume
     float shrinkDelay = 0.0f;
     Ref<NavMeshObstacle> obst;
     Ref<CrowdLeader> interestedAI;  // the computer leader that last chose to head for it
@@ -127,15 +142,18 @@ public:
     float stretchTime = 0.1f;
     float recoverTime = 0.5f;
     Vec3 squashScale{1.25f, 0.75f, 1.25f};
-    bool throwingObject = false;
 
 private:
+    // Moves the state on to next, unless the prop is there or past it already: it never goes back.
+    void Advance(PropState next) {
+        if (state < next) {
+            state = next;
+        }
+    }
     // Tells the computer leader that had its eye on this prop to choose a new goal.
     void NotifyInterestedAI();
     void FaceObject(CrowdEntity& carrier) const;
     void PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const;
-
-    bool launched_ = false;  // set by the launch at the end of the stretch
 };
 
 }  // namespace lr

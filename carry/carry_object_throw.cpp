@@ -14,6 +14,7 @@
 #include "support/object_pool.hpp"
 #include "support/sound_manager.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 
 namespace lr {
 
@@ -21,25 +22,6 @@ namespace {
 
 constexpr Vec3 kUnitScale{1.0f, 1.0f, 1.0f};
 constexpr float kTumbleTorque = 100.0f;
-
-// Starts a 0 -> 1 value tween whose steps reach the prop only while it lives.
-void RunPhase(CarryObject& prop, float duration, void (CarryObject::*update)(float),
-              void (CarryObject::*complete)()) {
-    const Ref<CarryObject> self(&prop);
-    prop.context()
-        .tweens()
-        .Value(0.0f, 1.0f, duration)
-        .setOnUpdate([self, update](float t) {
-            if (CarryObject* p = self.Get()) {
-                (p->*update)(t);
-            }
-        })
-        .setOnComplete([self, complete] {
-            if (CarryObject* p = self.Get()) {
-                (p->*complete)();
-            }
-        });
-}
 
 // Puts the prop at a height (keeping x and z) and a scale, through its body when it has one.
 void SetThrowPose(CarryObject& prop, float height, const Vec3& scale) {
@@ -52,12 +34,11 @@ void SetThrowPose(CarryObject& prop, float height, const Vec3& scale) {
 }  // namespace
 
 void CarryObject::Throw() {
-    if (!movingToHole) {
+    if (!movingToHole()) {
         return;
     }
     RunPhase(*this, squashTime, &CarryObject::SquashUpdate, &CarryObject::SquashComplete);
-    movingToHole = false;
-    throwingObject = true;
+    Advance(PropState::Throwing);
 }
 
 void CarryObject::SquashUpdate(float t) {
@@ -97,7 +78,7 @@ void CarryObject::StretchUpdate(float t) {
 }
 
 void CarryObject::StretchComplete() {
-    launched_ = true;
+    Advance(PropState::Thrown);
     // The prop alone goes on the thrown layer; its children keep theirs.
     const int thrownLayer = context().layers().IndexOf("ThrownObject");
     if (thrownLayer >= 0) {

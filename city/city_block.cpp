@@ -10,24 +10,13 @@ namespace lr {
 
 void CityBlock::VisitFields(FieldVisitor& v) {
     Visit(v, "tileTemplate", tileTemplate);
-    Visit(v, "gridObjects", gridObjects);
-    Visit(v, "columns", columns, InRange(1, 300));
-    Visit(v, "rows", rows, InRange(1, 300));
-    Visit(v, "xSpacing", xSpacing);
-    Visit(v, "zSpacing", zSpacing);
-    Visit(v, "makeOnAwake", makeOnAwake);
+    VisitShape(v);
     Visit(v, "isPit", isPit);
     Visit(v, "pit", pit);
 }
 
 void CityBlock::Awake() {
-    if (!makeOnAwake) {
-        return;
-    }
-    std::string error;
-    if (!UpdateBlock(error)) {
-        context().log().Error(error);
-    }
+    MakeOnAwake(*this, &CityBlock::UpdateBlock);
 }
 
 bool CityBlock::CanGenerate(int32_t tileRows, int32_t tileColumns, std::string& error) const {
@@ -75,42 +64,36 @@ bool CityBlock::UpdateBlock(std::string& error) {
         error = "city block '" + gameObject().name + "': " + error;
         return false;
     }
-    gridObjects.clear();
-    DestroyChildrenNow(transform(), pitObject);
-
     Scene& scene = context().scene();
     Random& random = context().random();
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns; ++c) {
-            GameObject* tile = scene.Instantiate(tileTemplate, &transform());
-            SidewalkPiece* piece = tile != nullptr ? tile->GetComponent<SidewalkPiece>() : nullptr;
-            if (piece == nullptr) {
-                // Checked up front; only a tile whose own creation removed its piece gets here.
-                error = "tile of city block '" + gameObject().name + "' lost its SidewalkPiece";
-                return false;
-            }
-            tile->transform().SetLocalPosition(
-                {xSpacing * static_cast<float>(r), 0.0f, zSpacing * static_cast<float>(c)});
-            tile->name = "TILE, r: " + std::to_string(r) + ", c: " + std::to_string(c);
-            gridObjects.emplace_back(tile);
-
-            const TileChoice choice = ChooseTile(r, c, rows, columns, isPit, random);
-            pitObject->SetActive(isPit);
-            if (isPit) {
-                // The pit model is built for this scale: it fills the block's middle.
-                const auto R = static_cast<float>(rows);
-                const auto C = static_cast<float>(columns);
-                pitObject->transform().SetLocalPosition({xSpacing * R * 0.5f, 0.0f, zSpacing * C * 0.5f});
-                pitObject->transform().SetLocalScale({R * 0.5f, 1.0f, C * 0.5f});
-            }
-            piece->part = choice.part;
-            piece->rotationIdx = choice.rotationIdx;
-            if (!piece->ChangeVisual(error)) {
-                return false;  // checked up front: the template has every turn the rules use
-            }
+    const auto make = [&](int32_t r, int32_t c) -> GameObject* {
+        GameObject* tile = scene.Instantiate(tileTemplate, &transform());
+        if (tile == nullptr || tile->GetComponent<SidewalkPiece>() == nullptr) {
+            // Checked up front; only a tile whose own creation removed its piece gets here.
+            error = "tile of city block '" + gameObject().name + "' lost its SidewalkPiece";
+            return nullptr;
         }
-    }
-    return true;
+        tile->transform().SetLocalPosition(CellPosition(r, c));
+        tile->name = "TILE, r: " + std::to_string(r) + ", c: " + std::to_string(c);
+        return tile;
+    };
+    const auto finish = [&](GameObject& tile, int32_t r, int32_t c) {
+        const TileChoice choice = ChooseTile(r, c, rows, columns, isPit, random);
+        pitObject->SetActive(isPit);
+        if (isPit) {
+            // The pit model is built for this scale: it fills the block's middle.
+            const auto R = static_cast<float>(rows);
+            const auto C = static_cast<float>(columns);
+            pitObject->transform().SetLocalPosition({xSpacing * R * 0.5f, 0.0f, zSpacing * C * 0.5f});
+            pitObject->transform().SetLocalScale({R * 0.5f, 1.0f, C * 0.5f});
+        }
+        SidewalkPiece* piece = tile.GetComponent<SidewalkPiece>();
+        piece->part = choice.part;
+        piece->rotationIdx = choice.rotationIdx;
+        // Checked up front: the template has every turn the rules use.
+        return piece->ChangeVisual(error);
+    };
+    return FillGrid(transform(), rows, columns, gridObjects, pitObject, make, finish);
 }
 
 bool CityBlock::UpdateLayer(const std::string& newLayer, std::string& error) {

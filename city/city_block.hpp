@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "city/grid_shape.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/object.hpp"
 
@@ -11,16 +12,11 @@ namespace lr {
 
 class GameObject;
 
-class CityBlock final : public Component {
+class CityBlock final : public Component, public GridShape {
     LR_COMPONENT(CityBlock)
 public:
-    TemplateRef tileTemplate;                  // must carry a SidewalkPiece
-    std::vector<Ref<GameObject>> gridObjects;  // tiles of the last generation, row by row
-    int32_t columns = 1;                       // tiles along local z
-    int32_t rows = 1;                          // tiles along local x
-    float xSpacing = 1.0f;
-    float zSpacing = 1.0f;
-    bool makeOnAwake = false;
+    // Its grid's cells are tiles.
+    TemplateRef tileTemplate;  // must carry a SidewalkPiece
     bool isPit = false;
     Ref<GameObject> pit;  // a child that generation keeps; shown only in a pit block
 

@@ -87,38 +87,34 @@ bool CityPlanner::UpdateCity(std::string& error) {
             flags.push_back(flag);
         }
     }
-    gridObjects.clear();
-    DestroyChildrenNow(transform());
-
     Scene& scene = context().scene();
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns; ++c) {
-            GameObject* obj = scene.Instantiate(blockTemplate, &transform());
-            CityBlock* block = obj != nullptr ? obj->GetComponent<CityBlock>() : nullptr;
-            if (block == nullptr) {
-                error = "block of city planner '" + gameObject().name + "' lost its CityBlock";
-                return false;  // checked up front; only a block changed by its own creation gets here
-            }
-            // Edge to edge: a block spans blockRows tiles along x, the next begins where it ends.
-            obj->transform().SetLocalPosition({blockSpacingX * static_cast<float>(r * blockRows), 0.0f,
-                                               blockSpacingZ * static_cast<float>(c * blockCols)});
-            obj->name = "BLOCK, r: " + std::to_string(r) + ", c: " + std::to_string(c);
-            gridObjects.emplace_back(obj);
-            for (const PitFlag& flag : flags) {
-                if (flag.r == r && flag.c == c) {
-                    block->isPit = flag.isPit;
-                }
-            }
-            block->columns = blockCols;
-            block->rows = blockRows;
-            block->xSpacing = blockSpacingX;
-            block->zSpacing = blockSpacingZ;
-            if (!block->UpdateBlock(error)) {
-                return false;  // checked up front; only a block changed by its own creation gets here
+    const auto make = [&](int32_t r, int32_t c) -> GameObject* {
+        GameObject* obj = scene.Instantiate(blockTemplate, &transform());
+        if (obj == nullptr || obj->GetComponent<CityBlock>() == nullptr) {
+            error = "block of city planner '" + gameObject().name + "' lost its CityBlock";
+            return nullptr;  // checked up front; only a block changed by its own creation gets here
+        }
+        // Edge to edge: a block spans blockRows tiles along x, the next begins where it ends.
+        obj->transform().SetLocalPosition({blockSpacingX * static_cast<float>(r * blockRows), 0.0f,
+                                           blockSpacingZ * static_cast<float>(c * blockCols)});
+        obj->name = "BLOCK, r: " + std::to_string(r) + ", c: " + std::to_string(c);
+        return obj;
+    };
+    const auto finish = [&](GameObject& obj, int32_t r, int32_t c) {
+        CityBlock* block = obj.GetComponent<CityBlock>();
+        for (const PitFlag& flag : flags) {
+            if (flag.r == r && flag.c == c) {
+                block->isPit = flag.isPit;
             }
         }
-    }
-    return true;
+        block->columns = blockCols;
+        block->rows = blockRows;
+        block->xSpacing = blockSpacingX;
+        block->zSpacing = blockSpacingZ;
+        // Checked up front; only a block changed by its own creation fails here.
+        return block->UpdateBlock(error);
+    };
+    return FillGrid(transform(), rows, columns, gridObjects, nullptr, make, finish);
 }
 
 bool CityPlanner::UpdateLayer(std::string& error) {

@@ -12,12 +12,7 @@ void DividerPlacer::VisitFields(FieldVisitor& v) {
     Visit(v, "endCap", endCap);
     Visit(v, "center", center);
     Visit(v, "randomizeTemplates", randomizeTemplates);
-    Visit(v, "gridObjects", gridObjects);
-    Visit(v, "columns", columns, InRange(1, 300));
-    Visit(v, "rows", rows, InRange(1, 300));
-    Visit(v, "xSpacing", xSpacing);
-    Visit(v, "zSpacing", zSpacing);
-    Visit(v, "makeOnAwake", makeOnAwake);
+    VisitShape(v);
 }
 
 bool DividerPlacer::UpdateGrid(std::string& error) {
@@ -38,30 +33,23 @@ bool DividerPlacer::UpdateGrid(std::string& error) {
             return false;
         }
     }
-    gridObjects.clear();
-    DestroyChildrenNow(transform());
-
     Scene& scene = context().scene();
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns; ++c) {
-            const bool cap = c == 0 || c == columns - 1;
-            const TemplateRef& tmpl = cap ? endCap : center;
-            GameObject* obj = scene.Instantiate(tmpl, &transform());
-            if (obj == nullptr) {
-                error = "divider placer '" + gameObject().name + "' could not place '" + tmpl.name + "'";
-                return false;  // templates are checked up front
-            }
-            // The first cap stands level with column 1's piece, not at 0.
-            const float z = c == 0 ? zSpacing : zSpacing * static_cast<float>(c);
-            obj->transform().SetLocalPosition({xSpacing * static_cast<float>(r), 0.0f, z});
-            obj->name = PlacedName(tmpl, r, c);
-            gridObjects.emplace_back(obj);
-            if (c == columns - 1) {
-                obj->transform().SetLocalRotation(Quat::Euler({0.0f, 180.0f, 0.0f}));
-            }
+    return FillGrid(transform(), rows, columns, gridObjects, nullptr, [&](int32_t r, int32_t c) {
+        const bool cap = c == 0 || c == columns - 1;
+        const TemplateRef& tmpl = cap ? endCap : center;
+        GameObject* obj = scene.Instantiate(tmpl, &transform());
+        if (obj == nullptr) {
+            error = "divider placer '" + gameObject().name + "' could not place '" + tmpl.name + "'";
+            return obj;  // templates are checked up front
         }
-    }
-    return true;
+        // The first cap stands level with column 1's piece, not at 0; the last one is turned round.
+        obj->transform().SetLocalPosition(CellPosition(r, c == 0 ? 1 : c));
+        obj->name = PlacedName(tmpl, r, c);
+        if (c == columns - 1) {
+            obj->transform().SetLocalRotation(Quat::Euler({0.0f, 180.0f, 0.0f}));
+        }
+        return obj;
+    });
 }
 
 }  // namespace lr

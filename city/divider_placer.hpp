@@ -3,6 +3,7 @@
 // turned round.
 #include <vector>
 
+#include "city/grid_shape.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/object.hpp"
 
@@ -10,18 +11,14 @@ namespace lr {
 
 class GameObject;
 
-class DividerPlacer final : public Component {
+class DividerPlacer final : public Component, public GridShape {
     LR_COMPONENT(DividerPlacer)
 public:
-    TemplateRef endCap;                        // first and last column of every row
-    TemplateRef center;                        // every other column
-    bool randomizeTemplates = false;           // kept with the level; no operation reads it
-    std::vector<Ref<GameObject>> gridObjects;  // pieces of the last generation, row by row
-    int32_t columns = 1;                       // pieces per row, along local z
-    int32_t rows = 1;                          // rows, along local x
-    float xSpacing = 1.0f;
-    float zSpacing = 1.0f;
-    bool makeOnAwake = false;  // kept with the level; dividers never regenerate at creation
+    // Its grid holds rows of pieces, a row along local z. It keeps makeOnAwake with the level, but
+    // dividers never regenerate at creation.
+    TemplateRef endCap;               // first and last column of every row
+    TemplateRef center;               // every other column
+    bool randomizeTemplates = false;  // kept with the level; no operation reads it
 
     bool WantsSteps() const override { return false; }
     void VisitFields(FieldVisitor& v) override;

@@ -11,23 +11,12 @@ namespace lr {
 void GridPlacer::VisitFields(FieldVisitor& v) {
     Visit(v, "templates", templates);
     Visit(v, "randomizeTemplates", randomizeTemplates);
-    Visit(v, "gridObjects", gridObjects);
-    Visit(v, "columns", columns, InRange(1, 300));
-    Visit(v, "rows", rows, InRange(1, 300));
-    Visit(v, "xSpacing", xSpacing);
-    Visit(v, "zSpacing", zSpacing);
-    Visit(v, "makeOnAwake", makeOnAwake);
+    VisitShape(v);
     Visit(v, "layerName", layerName);
 }
 
 void GridPlacer::Awake() {
-    if (!makeOnAwake) {
-        return;
-    }
-    std::string error;
-    if (!UpdateGrid(error)) {
-        context().log().Error(error);
-    }
+    MakeOnAwake(*this, &GridPlacer::UpdateGrid);
 }
 
 bool GridPlacer::UpdateGrid(std::string& error) {
@@ -53,28 +42,21 @@ bool GridPlacer::UpdateGrid(std::string& error) {
             return false;
         }
     }
-    gridObjects.clear();
-    DestroyChildrenNow(transform());
-
     Scene& scene = context().scene();
     Random& random = context().random();
     const auto count = static_cast<int>(templates.size());
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns; ++c) {
-            const TemplateRef& tmpl =
-                templates[static_cast<size_t>(randomizeTemplates ? random.Range(0, count) : 0)];
-            GameObject* obj = scene.Instantiate(tmpl, &transform());
-            if (obj == nullptr) {
-                error = "grid placer '" + gameObject().name + "' could not place '" + tmpl.name + "'";
-                return false;  // templates are checked up front
-            }
-            obj->transform().SetLocalPosition(
-                {xSpacing * static_cast<float>(r), 0.0f, zSpacing * static_cast<float>(c)});
-            obj->name = PlacedName(tmpl, r, c);
-            gridObjects.emplace_back(obj);
+    return FillGrid(transform(), rows, columns, gridObjects, nullptr, [&](int32_t r, int32_t c) {
+        const TemplateRef& tmpl =
+            templates[static_cast<size_t>(randomizeTemplates ? random.Range(0, count) : 0)];
+        GameObject* obj = scene.Instantiate(tmpl, &transform());
+        if (obj == nullptr) {
+            error = "grid placer '" + gameObject().name + "' could not place '" + tmpl.name + "'";
+            return obj;  // templates are checked up front
         }
-    }
-    return true;
+        obj->transform().SetLocalPosition(CellPosition(r, c));
+        obj->name = PlacedName(tmpl, r, c);
+        return obj;
+    });
 }
 
 bool GridPlacer::UpdateLayer(std::string& error) {

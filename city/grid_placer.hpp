@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "city/grid_shape.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/object.hpp"
 
@@ -12,7 +13,7 @@ namespace lr {
 
 class GameObject;
 
-class GridPlacer final : public Component {
+class GridPlacer final : public Component, public GridShape {
     LR_COMPONENT(GridPlacer)
 public:
     // A grid that makes itself at creation does so before any other component of the loading
@@ -22,12 +23,6 @@ public:
 
     std::vector<TemplateRef> templates;  // entry 0 alone unless randomizeTemplates
     bool randomizeTemplates = false;
-    std::vector<Ref<GameObject>> gridObjects;  // placed objects of the last generation, row by row
-    int32_t columns = 1;                       // cells along local z
-    int32_t rows = 1;                          // cells along local x
-    float xSpacing = 1.0f;
-    float zSpacing = 1.0f;
-    bool makeOnAwake = false;
     std::string layerName = "Walkable";
 
     bool WantsSteps() const override { return false; }

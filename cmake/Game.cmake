@@ -1,6 +1,6 @@
-# The game logic: one library over the subsystem folders. The subsystems call each other
-# (the manager initialises leaders, leaders dispatch carriers, pits credit the manager), so they
-# form one link unit; the folders keep them apart for people, not for the linker.
+# The game logic: one library over the subsystem folders. The folders stand on floors (see
+# docs/ARCHITECTURE.md, held by tests/layout/game_floors_test.cpp): a lower folder owns the small
+# interfaces an upper one implements, and one link unit keeps the registration hooks together.
 set(LOOTRUN_GAME_DIRS match crowd carry ai upgrades city ui support)
 set(LOOTRUN_GAME_SOURCES "")
 foreach(dir ${LOOTRUN_GAME_DIRS})

@@ -3,6 +3,7 @@
 #include "platform/core/context.hpp"
 #include "platform/render/follow_camera.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 
 namespace lr {
 
@@ -37,15 +38,7 @@ void CameraManager::UpdateCam(float percent, bool instant) {
         return;
     }
     fromZoom = followOffset();
-    TweenDescr& shift = context()
-                            .tweens()
-                            .Value(0.0f, 1.0f, camShiftTime)
-                            .setOnUpdate([self = Ref<CameraManager>(this)](float t) {
-                                if (CameraManager* c = self.Get()) {
-                                    c->CamShiftUpdate(t);
-                                }
-                            });
-    setTweenId(shift, camShiftTween);
+    setTweenId(RunPhase(*this, camShiftTime, &CameraManager::CamShiftUpdate), camShiftTween);
 }
 
 void CameraManager::CamShiftUpdate(float t) {

@@ -7,6 +7,7 @@
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
+#include "support/tween_phase.hpp"
 #include "ui/game_launcher.hpp"
 
 namespace lr {
@@ -105,24 +106,14 @@ void EndingSequence::InitEndingSequence() {
         }
     }
 
-    // Callbacks check that the screen still lives: value tweens outlive a scene reload.
-    auto& fade = context().tweens().Value(0.0f, 1.0f, fadeInTime);
-    fade.setOnUpdate([self = Ref<EndingSequence>(this)](float t) {
-        EndingSequence* me = self.Get();
-        if (me == nullptr) {
-            return;
-        }
-        if (UiImage* bg = me->BG.Get()) {
+    const auto fadeIn = [](EndingSequence& me, float t) {
+        if (UiImage* bg = me.BG.Get()) {
             const float c = Clamp01(t);
-            const Color& to = me->ogColor_bg;
+            const Color& to = me.ogColor_bg;
             bg->color = Color{to.r * c, to.g * c, to.b * c, to.a * c};
         }
-    });
-    fade.setOnComplete([self = Ref<EndingSequence>(this)] {
-        if (auto* me = self.Get()) {
-            me->SlideInScoreBoard();
-        }
-    });
+    };
+    RunPhase(*this, fadeInTime, fadeIn, &EndingSequence::SlideInScoreBoard);
 }
 
 void EndingSequence::SlideInScoreBoard() {
@@ -138,12 +129,8 @@ void EndingSequence::SlideInScoreBoard() {
         return;
     }
     const float share = slideInTime / static_cast<float>(shownRows_);
-    auto& slide = context().tweens().MoveLocal(element->gameObject(), originalPositions[row], share);
-    slide.setOnComplete([self = Ref<EndingSequence>(this)] {
-        if (auto* me = self.Get()) {
-            me->SlideInComplete();
-        }
-    });
+    WhileAlive(*this, context().tweens().MoveLocal(element->gameObject(), originalPositions[row], share),
+               NoStep{}, &EndingSequence::SlideInComplete);
 }
 
 void EndingSequence::SlideInComplete() {
@@ -158,17 +145,9 @@ void EndingSequence::SlideInComplete() {
 
 template <typename Fn>
 void EndingSequence::PopIn(float duration, Fn apply, void (EndingSequence::*next)()) {
-    auto& tween = context().tweens().Value(0.0f, 1.0f, duration);
-    tween.setOnUpdate([self = Ref<EndingSequence>(this), apply](float t) {
-        if (auto* me = self.Get()) {
-            apply(*me, me->popInCurve.Evaluate(t));
-        }
-    });
-    tween.setOnComplete([self = Ref<EndingSequence>(this), next] {
-        if (auto* me = self.Get()) {
-            ((*me).*next)();
-        }
-    });
+    RunPhase(
+        *this, duration, [apply](EndingSequence& me, float t) { apply(me, me.popInCurve.Evaluate(t)); },
+        next);
 }
 
 void EndingSequence::PopInFirstPlace() {

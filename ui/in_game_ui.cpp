@@ -11,6 +11,7 @@
 #include "support/cash_text.hpp"
 #include "support/sound_manager.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 #include "ui/special_message.hpp"
 #include "ui/time_string.hpp"
 
@@ -143,20 +144,8 @@ void InGameUI::AddCash(float pending) {
     }
     previousValue = pending;
 
-    // Value tweens belong to no object and outlive a scene reload: each callback checks that the
-    // HUD still lives.
-    auto& tween = context().tweens().Value(0.0f, 1.0f, pulseTime);
-    tween.setOnUpdate([self = Ref<InGameUI>(this)](float t) {
-        if (auto* me = self.Get()) {
-            me->AddUpdate(t);
-        }
-    });
-    tween.setOnCompleteObject([self = Ref<InGameUI>(this)](Object*) {
-        if (auto* me = self.Get()) {
-            me->addedCashActive = true;
-        }
-    });
-    setTweenId(tween, cashTween);
+    const auto popped = [](InGameUI& me) { me.addedCashActive = true; };
+    setTweenId(RunPhase(*this, pulseTime, &InGameUI::AddUpdate, popped), cashTween);
 }
 
 void InGameUI::AddUpdate(float t) {
@@ -185,18 +174,7 @@ void InGameUI::UpdateCashCount() {
     fromCash = toCash;
     toCash = LootrunManager::playerCashCount(context());
 
-    auto& tween = context().tweens().Value(0.0f, 1.0f, pulseTime);
-    tween.setOnUpdate([self = Ref<InGameUI>(this)](float t) {
-        if (auto* me = self.Get()) {
-            me->CashUpdate(t);
-        }
-    });
-    tween.setOnComplete([self = Ref<InGameUI>(this)] {
-        if (auto* me = self.Get()) {
-            me->CashComplete();
-        }
-    });
-    setTweenId(tween, cashTween);
+    setTweenId(RunPhase(*this, pulseTime, &InGameUI::CashUpdate, &InGameUI::CashComplete), cashTween);
 }
 
 void InGameUI::CashUpdate(float t) {
@@ -225,18 +203,7 @@ void InGameUI::UpdateGuyCount(int crowd) {
     fromGuys = toGuys;
     toGuys = static_cast<float>(crowd);
 
-    auto& tween = context().tweens().Value(0.0f, 1.0f, pulseTime);
-    tween.setOnUpdate([self = Ref<InGameUI>(this)](float t) {
-        if (auto* me = self.Get()) {
-            me->GuyUpdate(t);
-        }
-    });
-    tween.setOnComplete([self = Ref<InGameUI>(this)] {
-        if (auto* me = self.Get()) {
-            me->GuyComplete();
-        }
-    });
-    setTweenId(tween, guyTween);
+    setTweenId(RunPhase(*this, pulseTime, &InGameUI::GuyUpdate, &InGameUI::GuyComplete), guyTween);
 }
 
 void InGameUI::GuyUpdate(float t) {

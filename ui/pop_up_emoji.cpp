@@ -4,6 +4,7 @@
 #include "platform/core/game_object.hpp"
 #include "support/simple_rotation.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 
 namespace lr {
 
@@ -30,25 +31,14 @@ void PopUpEmoji::HideEmoji() {
 
 void PopUpEmoji::PopInEmoji() {
     emojiTween.Cancel(context().tweens());
-    // Callbacks check that the emoji still lives: value tweens outlive a scene reload.
-    auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
-    tween.setOnUpdate([self = Ref<PopUpEmoji>(this)](float t) {
-        if (auto* me = self.Get()) {
-            me->ScaleTo(me->popInCurve.Evaluate(t));
-        }
-    });
-    setTweenId(tween, emojiTween);
+    const auto popIn = [](PopUpEmoji& me, float t) { me.ScaleTo(me.popInCurve.Evaluate(t)); };
+    setTweenId(RunPhase(*this, popInTime, popIn), emojiTween);
 }
 
 void PopUpEmoji::PopOutEmoji() {
     emojiTween.Cancel(context().tweens());
-    auto& tween = context().tweens().Value(0.0f, 1.0f, popOutTime);
-    tween.setOnUpdate([self = Ref<PopUpEmoji>(this)](float t) {
-        if (auto* me = self.Get()) {
-            me->ScaleTo(me->popInCurve.Evaluate(1.0f - t));
-        }
-    });
-    setTweenId(tween, emojiTween);
+    const auto popOut = [](PopUpEmoji& me, float t) { me.ScaleTo(me.popInCurve.Evaluate(1.0f - t)); };
+    setTweenId(RunPhase(*this, popOutTime, popOut), emojiTween);
 }
 
 }  // namespace lr

@@ -9,6 +9,7 @@
 #include "support/simple_rotation.hpp"
 #include "support/sound_manager.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 #include "ui/in_game_ui.hpp"
 
 namespace lr {
@@ -138,19 +139,8 @@ void SpecialMessage::PopInMessage(float score) {
     flashing = rewardLevel >= static_cast<int32_t>(messages.size()) - 1;
 
     messageTween.Cancel(context().tweens());
-    // Callbacks check that the message still lives: value tweens outlive a scene reload.
-    auto& tween = context().tweens().Value(0.0f, 1.0f, appearTime);
-    tween.setOnUpdate([self = Ref<SpecialMessage>(this)](float t) {
-        if (auto* me = self.Get()) {
-            me->AppearUpdate(t);
-        }
-    });
-    tween.setOnComplete([self = Ref<SpecialMessage>(this)] {
-        if (auto* me = self.Get()) {
-            me->AppearComplete();
-        }
-    });
-    setTweenId(tween, messageTween);
+    setTweenId(RunPhase(*this, appearTime, &SpecialMessage::AppearUpdate, &SpecialMessage::AppearComplete),
+               messageTween);
 }
 
 void SpecialMessage::AppearUpdate(float t) {
@@ -159,11 +149,7 @@ void SpecialMessage::AppearUpdate(float t) {
 
 void SpecialMessage::AppearComplete() {
     spawningEmojis = true;
-    After(*this, lingerTime, [self = Ref<SpecialMessage>(this)](Object*) {
-        if (auto* me = self.Get()) {
-            me->EndLinger();
-        }
-    });
+    AfterWhileAlive(*this, lingerTime, &SpecialMessage::EndLinger);
 }
 
 void SpecialMessage::EndLinger() {
@@ -176,17 +162,7 @@ void SpecialMessage::EndLinger() {
             emoji->PopOutEmoji();
         }
     }
-    auto& tween = context().tweens().Value(0.0f, 1.0f, vanishTime);
-    tween.setOnUpdate([self = Ref<SpecialMessage>(this)](float t) {
-        if (auto* me = self.Get()) {
-            me->VanishUpdate(t);
-        }
-    });
-    tween.setOnComplete([self = Ref<SpecialMessage>(this)] {
-        if (auto* me = self.Get()) {
-            me->VanishComplete();
-        }
-    });
+    RunPhase(*this, vanishTime, &SpecialMessage::VanishUpdate, &SpecialMessage::VanishComplete);
 }
 
 void SpecialMessage::VanishUpdate(float t) {

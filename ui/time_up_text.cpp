@@ -5,6 +5,7 @@
 #include "platform/core/game_object.hpp"
 #include "support/sound_manager.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 #include "ui/ending_sequence.hpp"
 
 namespace lr {
@@ -29,42 +30,25 @@ void TimeUpText::Pose(const Vec3& from, const Vec3& to, float c, float scale) {
 
 void TimeUpText::PopIn() {
     SoundManager::PlaySound(context(), SoundEffect::TimeUp);
-    // Callbacks check that the banner still lives: value tweens outlive a scene reload.
-    auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
-    tween.setOnUpdate([self = Ref<TimeUpText>(this)](float t) {
-        if (auto* me = self.Get()) {
-            const float c = Clamp01(t);
-            me->Pose(me->startRotation, me->endRotation, c, c);
-        }
-    });
-    tween.setOnComplete([self = Ref<TimeUpText>(this)] {
-        if (auto* me = self.Get()) {
-            After(*me, me->stallTime, [banner = self] {
-                if (TimeUpText* b = banner.Get()) {
-                    b->PopOut();
-                }
-            });
-        }
-    });
+    const auto rise = [](TimeUpText& me, float t) {
+        const float c = Clamp01(t);
+        me.Pose(me.startRotation, me.endRotation, c, c);
+    };
+    const auto stall = [](TimeUpText& me) { AfterWhileAlive(me, me.stallTime, &TimeUpText::PopOut); };
+    RunPhase(*this, popInTime, rise, stall);
 }
 
 void TimeUpText::PopOut() {
-    auto& tween = context().tweens().Value(0.0f, 1.0f, popInTime);
-    tween.setOnUpdate([self = Ref<TimeUpText>(this)](float t) {
-        if (auto* me = self.Get()) {
-            const float c = Clamp01(t);
-            me->Pose(me->endRotation, me->startRotation, c, 1.0f - c);
+    const auto fall = [](TimeUpText& me, float t) {
+        const float c = Clamp01(t);
+        me.Pose(me.endRotation, me.startRotation, c, 1.0f - c);
+    };
+    const auto ending = [](TimeUpText& me) {
+        if (EndingSequence* e = me.end.Get()) {
+            e->InitEndingSequence();
         }
-    });
-    tween.setOnComplete([self = Ref<TimeUpText>(this)] {
-        TimeUpText* me = self.Get();
-        if (me == nullptr) {
-            return;
-        }
-        if (EndingSequence* ending = me->end.Get()) {
-            ending->InitEndingSequence();
-        }
-    });
+    };
+    RunPhase(*this, popInTime, fall, ending);
 }
 
 }  // namespace lr

@@ -8,6 +8,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "support/cash_text.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 #include "upgrades/purchase_zone.hpp"
 
 namespace lr {
@@ -33,13 +34,8 @@ void DomeUI::UpdateDomeUI(PurchaseZone* zone) {
     if (UiText* label = cashAmount.Get()) {
         label->text = CashText(zone->MyPrice());
     }
-    const Ref<DomeUI> self(this);
-    setTweenId(context().tweens().Value(0.0f, 1.0f, zone->fadeTime * 0.5f).setOnUpdate([self](float t) {
-        if (DomeUI* ui = self.Get()) {
-            ui->SetPopScale(ui->popInCurve.Evaluate(t));
-        }
-    }),
-               popTween_);
+    const auto popIn = [](DomeUI& ui, float t) { ui.SetPopScale(ui.popInCurve.Evaluate(t)); };
+    setTweenId(RunPhase(*this, zone->fadeTime * 0.5f, popIn), popTween_);
 }
 
 void DomeUI::PopOut() {
@@ -47,13 +43,8 @@ void DomeUI::PopOut() {
     if (zone == nullptr) {
         return;
     }
-    const Ref<DomeUI> self(this);
-    setTweenId(context().tweens().Value(0.0f, 1.0f, zone->fadeTime).setOnUpdate([self](float t) {
-        if (DomeUI* ui = self.Get()) {
-            ui->SetPopScale(ui->popInCurve.Evaluate(1.0f - t));
-        }
-    }),
-               popTween_);
+    const auto popOut = [](DomeUI& ui, float t) { ui.SetPopScale(ui.popInCurve.Evaluate(1.0f - t)); };
+    setTweenId(RunPhase(*this, zone->fadeTime, popOut), popTween_);
 }
 
 void DomeUI::Update() {

@@ -18,6 +18,7 @@
 #include "support/object_pool.hpp"
 #include "support/sound_manager.hpp"
 #include "support/tween_extensions.hpp"
+#include "support/tween_phase.hpp"
 #include "ui/main_canvas.hpp"
 #include "upgrades/dome_ui.hpp"
 
@@ -173,13 +174,7 @@ void PurchaseZone::SpawnWaitingMembers() {
 }
 
 void PurchaseZone::UnlockDome(CrowdLeader& buyer) {
-    const Ref<PurchaseZone> self(this);
-    setTweenId(context().tweens().Value(0.0f, 1.0f, fadeTime).setOnUpdate([self](float t) {
-        if (PurchaseZone* zone = self.Get()) {
-            zone->FadeStep(t);
-        }
-    }),
-               shellTween_);
+    setTweenId(RunPhase(*this, fadeTime, &PurchaseZone::FadeStep), shellTween_);
     timer = 0.0f;
     if (GameObject* d = dome.Get()) {
         d->SetActive(false);

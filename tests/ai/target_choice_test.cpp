@@ -58,7 +58,7 @@ protected:
             LootrunManager::RegisterObject(level.context, p, false);
         }
     }
-    void Unseen(CarryObject* p) { p->beingCarried = true; }
+    void Unseen(CarryObject* p) { p->state = PropState::Carried; }
 
     test::TestLevel level;
     AILeader* ai = nullptr;
@@ -98,7 +98,7 @@ TEST_F(TargetChoiceTest, PropCandidateRules) {
     };
     const Case cases[] = {
         {"free", [] {}, true},
-        {"carried", [&] { near->beingCarried = true; }, false},
+        {"carried", [&] { near->state = PropState::Carried; }, false},
         {"lifting", [&] { setTweenId(level.context.tweens().Value(0, 1, 5.0f), near->liftTween); }, false},
         {"gathered by another leader", [&] { near->carriers = {stranger}; }, false},
         {"gathered by this leader", [&] { near->carriers = {mine}; }, true},
@@ -106,7 +106,7 @@ TEST_F(TargetChoiceTest, PropCandidateRules) {
         {"needs 3, has 3 free", [&] { near->carriersRequired = 3; }, true},
     };
     for (const Case& c : cases) {
-        near->beingCarried = false;
+        near->state = PropState::Free;
         near->liftTween.Cancel(level.context.tweens());
         near->carriers.clear();
         near->carriersRequired = 2;

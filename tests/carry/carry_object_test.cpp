@@ -160,7 +160,7 @@ TEST_F(CarryObjectTest, HalfwayThroughTheLiftAndAtItsEnd) {
     EXPECT_TRUE(human->carriedObjects.empty());
     world.Frames(2);
     EXPECT_FALSE(prop->beingLifted());
-    EXPECT_TRUE(prop->beingCarried);
+    EXPECT_TRUE(prop->beingCarried());
     EXPECT_FLOAT_EQ(prop->transform().position().y, 2.5f);
     EXPECT_EQ(a->visual->localScale(), (Vec3{1, 1, 1}));
     ASSERT_EQ(human->carriedObjects.size(), 1u);
@@ -213,7 +213,7 @@ TEST_F(CarryObjectTest, AbandonedCarriersRejoinTheOwnerWithoutCountingAsNew) {
     CrowdEntity* a = Carrier(human, {1.5f, 0.0f, 0});
     CrowdEntity* b = Carrier(human, {-1.5f, 0.0f, 0});
     world.Frames(6);  // arrive, lift, carried
-    ASSERT_TRUE(prop->beingCarried);
+    ASSERT_TRUE(prop->beingCarried());
     EXPECT_EQ(human->crowdCount(), 0);
     const float owned = human->trueCount;
     prop->AbandonObject();

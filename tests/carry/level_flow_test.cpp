@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "carry/test_level.hpp"
 
 namespace lr {
+
+// Names a prop's state in a failure message.
+void PrintTo(PropState s, std::ostream* os) {
+    static const char* const names[] = {"Free",     "Claimed", "Lifting", "Carried", "TravellingToPit",
+                                        "Throwing", "Thrown"};
+    *os << names[static_cast<int>(s)];
+}
+
 namespace {
 
 // Feeds the floating joystick as a finger would: held and dragged along dir (in radii).
@@ -34,6 +43,13 @@ TEST(LevelFlow, HumanLiftsCarriesThrowsAndBanksAProp) {
     level.AddPlayer(leader, 0);
     level.context.RunFrame();  // the starting crowd joins
     ASSERT_EQ(leader->crowdCount(), 5);
+    // Every state the prop passes through, as the frames see it.
+    std::vector<PropState> states{prop->state};
+    const auto noteState = [&] {
+        if (states.back() != prop->state) {
+            states.push_back(prop->state);
+        }
+    };
 
     // The first touch starts the level; from then on the joystick walks the leader north.
     Steer(level.context, {0, 1}, true);
@@ -41,6 +57,7 @@ TEST(LevelFlow, HumanLiftsCarriesThrowsAndBanksAProp) {
     ASSERT_TRUE(LootrunManager::levelInProgress(level.context));
     ASSERT_TRUE(level.RunUntil(5.0f, [&] {
         Steer(level.context, {0, 1});
+        noteState();
         return !prop->carriers.empty();
     }));
     // The three members nearest the prop were sent, all at once.
@@ -66,7 +83,8 @@ TEST(LevelFlow, HumanLiftsCarriesThrowsAndBanksAProp) {
     // They walk in and lift it; the prop then trails the walking leader.
     ASSERT_TRUE(level.RunUntil(3.0f, [&] {
         Steer(level.context, {0, 1});
-        return prop->beingCarried;
+        noteState();
+        return prop->beingCarried();
     }));
     EXPECT_EQ(prop->owner.Get(), leader);
     EXPECT_EQ(level.PlayCount("PickUp"), 1u);
@@ -74,17 +92,32 @@ TEST(LevelFlow, HumanLiftsCarriesThrowsAndBanksAProp) {
     // Into the throw zone, then stand still at its edge.
     ASSERT_TRUE(level.RunUntil(5.0f, [&] {
         Steer(level.context, {0, 1});
+        noteState();
         return leader->transform().position().z > 10.5f;
     }));
     Release(level.context);
-    ASSERT_TRUE(level.RunUntil(3.0f, [&] { return prop->throwingObject; }));
+    ASSERT_TRUE(level.RunUntil(3.0f, [&] {
+        noteState();
+        return prop->throwingObject();
+    }));
     EXPECT_TRUE(leader->carriedObjects.empty());
     EXPECT_EQ(level.PlayCount("Throw"), 0u);  // played at the launch, after squash and stretch
-    ASSERT_TRUE(level.RunUntil(1.0f, [&] { return prop->rb->useGravity.get(); }));
+    ASSERT_TRUE(level.RunUntil(1.0f, [&] {
+        noteState();
+        return prop->rb->useGravity.get();
+    }));
     EXPECT_EQ(level.PlayCount("Throw"), 1u);
 
     // It flies into the cash-out volume under gravity: pending first, banked after the quiet delay.
-    ASSERT_TRUE(level.RunUntil(4.0f, [&] { return prop->cashedOut; }));
+    ASSERT_TRUE(level.RunUntil(4.0f, [&] {
+        noteState();
+        return prop->cashedOut;
+    }));
+    noteState();
+    const std::vector<PropState> road = {PropState::Free,    PropState::Claimed,         PropState::Lifting,
+                                         PropState::Carried, PropState::TravellingToPit, PropState::Throwing,
+                                         PropState::Thrown};
+    EXPECT_EQ(states, road);
     EXPECT_LT(HorizontalDistance(prop->transform().position(), pit.anchor->position()), 2.5f);
     EXPECT_EQ(LootrunManager::playerCashToAdd(level.context), prop->value);
     EXPECT_EQ(level.Cash(0), 0.0f);
@@ -127,7 +160,7 @@ TEST(LevelFlow, APropCarriedThroughACashOutVolumeStaysCarried) {
     level.context.RunFrame();
     ASSERT_TRUE(level.RunUntil(8.0f, [&] {
         Steer(level.context, {0, 1});
-        return prop->beingCarried;
+        return prop->beingCarried();
     }));
     // Through the volume: the prop comes out beyond it, still carried.
     ASSERT_TRUE(level.RunUntil(6.0f, [&] {
@@ -169,7 +202,7 @@ TEST(LevelFlow, TwoCrowdsReachingForOnePropOnlyOneCarriesIt) {
     level.AddPlayer(west, 0);
     level.AddPlayer(east, 1);
     level.StartLevel();
-    ASSERT_TRUE(level.RunUntil(4.0f, [&] { return prop->beingCarried; }));
+    ASSERT_TRUE(level.RunUntil(4.0f, [&] { return prop->beingCarried(); }));
     level.RunSeconds(1.0f);
 
     ASSERT_EQ(prop->carriers.size(), 3u);

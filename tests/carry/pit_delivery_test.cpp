@@ -31,7 +31,7 @@ protected:
     // A prop as its lift leaves it: owned, carried, a trigger at carrying height.
     void MakeCarried(CarryObject* prop, CrowdLeader* owner) {
         prop->owner = owner;
-        prop->beingCarried = true;
+        prop->state = PropState::Carried;
         prop->coll->SetTrigger(true);
         prop->rb->isKinematic = false;
         const Vec3 p = prop->transform().position();
@@ -55,7 +55,7 @@ TEST_F(PitDeliveryTest, LeaderInTheZoneHandsOverEveryPropWithRisingSpeeds) {
     EXPECT_TRUE(human->carriedObjects.empty());
     const float expected[] = {4.0f, 6.0f, 8.0f, 10.0f};  // MoveToHoleSpeed (4, 12), 4 props
     for (size_t i = 0; i < props.size(); ++i) {
-        EXPECT_TRUE(props[i]->movingToHole) << i;
+        EXPECT_TRUE(props[i]->movingToHole()) << i;
         EXPECT_FLOAT_EQ(props[i]->moveToHoleSpeed, expected[i]) << i;
         EXPECT_TRUE(ApproxEqual(props[i]->holeTarget, pit.anchor->position())) << i;
     }
@@ -80,9 +80,9 @@ TEST_F(PitDeliveryTest, OnlyTravellingPropsInTheZoneAreThrown) {
     pit.zone->Entered(carried->gameObject());
     EXPECT_EQ(pit.zone->objectsInRange.size(), 2u);
     level.context.RunFrame();
-    EXPECT_FALSE(carried->throwingObject);
-    EXPECT_TRUE(travelling->throwingObject);
-    EXPECT_FALSE(travelling->movingToHole);
+    EXPECT_FALSE(carried->throwingObject());
+    EXPECT_TRUE(travelling->throwingObject());
+    EXPECT_FALSE(travelling->movingToHole());
     pit.zone->Left(travelling->gameObject());
     EXPECT_EQ(pit.zone->objectsInRange.size(), 1u);
 }
@@ -226,13 +226,13 @@ TEST(ThrowRecovery, CarriersRejoinTheCrowdAboutSevenTenthsAfterTheThrow) {
     level.End();
     level.AddPlayer(leader, 0);
     level.StartLevel();
-    ASSERT_TRUE(level.RunUntil(5.0f, [&] { return prop->beingCarried; }));
+    ASSERT_TRUE(level.RunUntil(5.0f, [&] { return prop->beingCarried(); }));
     ASSERT_EQ(prop->carriers.size(), 3u);
     const std::vector<Ref<CrowdEntity>> carriers = prop->carriers;
 
     leader->ThrowObjects({20, 0, 0});
     prop->Throw();
-    ASSERT_TRUE(prop->throwingObject);
+    ASSERT_TRUE(prop->throwingObject());
     const double start = level.context.time().time;
     ASSERT_TRUE(level.RunUntil(2.0f, [&] { return prop->carriers.empty(); }));
     const double took = level.context.time().time - start;

@@ -82,7 +82,7 @@ TEST_F(DispatchTest, PropsBeingLiftedOrCarriedAreNoCandidatesButWalkInsAre) {
     prop->Lift();
     EXPECT_EQ(leader->FindTargetObject(), nullptr);
     world.Frames(60);
-    ASSERT_TRUE(prop->beingCarried);
+    ASSERT_TRUE(prop->beingCarried());
     EXPECT_EQ(leader->FindTargetObject(), nullptr);
 }
 
@@ -141,7 +141,7 @@ TEST_F(DispatchTest, TheLeadersOwnStepsDispatchOnceItCanStaffTheTarget) {
     EXPECT_EQ(leader->crowdCount(), 0);
     EXPECT_EQ(leader->trueCount, 3.0f);
     world.Frames(120);
-    EXPECT_TRUE(prop->beingCarried);
+    EXPECT_TRUE(prop->beingCarried());
     EXPECT_EQ(prop->owner.Get(), leader);
 }
 
@@ -168,7 +168,7 @@ TEST_F(DispatchTest, TheHandOverGivesEachPropItsOwnSpeedAndEmptiesTheLoad) {
     EXPECT_TRUE(leader->carriedObjects.empty());
     const float speeds[] = {4.0f, 6.0f, 8.0f, 10.0f};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_TRUE(props[i]->movingToHole);
+        EXPECT_TRUE(props[i]->movingToHole());
         EXPECT_EQ(props[i]->holeTarget, pit);
         EXPECT_FLOAT_EQ(props[i]->moveToHoleSpeed, speeds[i]);
     }

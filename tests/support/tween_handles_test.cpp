@@ -1,17 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
 #include "support/tween_extensions.hpp"
 #include "support/tween_id.hpp"
+#include "support/tween_phase.hpp"
 
 namespace lr {
 namespace {
 
 class Probe final : public Component {
     LR_COMPONENT(Probe)
+};
+
+// Counts the steps a phase gives it.
+class Stepper final : public Component {
+    LR_COMPONENT(Stepper)
+public:
+    void Step(float t) { updates.push_back(t); }
+    void Done() { ++completions; }
+    std::vector<float> updates;
+    int completions = 0;
 };
 
 struct Recorder {
@@ -171,6 +183,29 @@ TEST_F(TweenHandleTest, AfterRunsOnceAndOnlyWhileTheObjectLives) {
     EXPECT_EQ(fromDoomed, 0);
     context.RunFrames(60);
     EXPECT_EQ(plain, 1);
+}
+
+TEST_F(TweenHandleTest, PhaseStepsReachTheirComponentOnlyWhileItLives) {
+    auto* kept = context.scene().CreateObject("kept")->AddComponent<Stepper>();
+    auto* doomed = context.scene().CreateObject("doomed")->AddComponent<Stepper>();
+    int keptLater = 0;
+    int doomedLater = 0;
+    for (auto [s, later] : {std::pair{kept, &keptLater}, std::pair{doomed, &doomedLater}}) {
+        RunPhase(*s, 0.5f, &Stepper::Step, &Stepper::Done);
+        WhileAlive(*s, context.tweens().Value(0.0f, 1.0f, 0.5f), NoStep{},
+                   [](Stepper& me) { ++me.completions; });
+        AfterWhileAlive(*s, 0.5f, [later = later](Stepper&) { ++*later; });
+    }
+    context.RunFrames(10);
+    ASSERT_FALSE(doomed->updates.empty());
+    // The component goes, its object stays: only the Ref stands between the steps and freed memory.
+    context.scene().Destroy(doomed);
+    context.RunFrames(50);
+    EXPECT_EQ(kept->updates.back(), 1.0f);
+    EXPECT_EQ(kept->completions, 2);
+    EXPECT_EQ(keptLater, 1);
+    EXPECT_EQ(doomedLater, 0);
+    EXPECT_EQ(context.tweens().RunningCount(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#include "city/grid_shape.hpp"
+
+namespace lr {
+
+void GridShape::VisitShape(FieldVisitor& v) {
+    Visit(v, "gridObjects", gridObjects);
+    Visit(v, "columns", columns, InRange(1, 300));
+    Visit(v, "rows", rows, InRange(1, 300));
+    Visit(v, "xSpacing", xSpacing);
+    Visit(v, "zSpacing", zSpacing);
+    Visit(v, "makeOnAwake", makeOnAwake);
+}
+
+}  // namespace lr
