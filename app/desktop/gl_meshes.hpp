@@ -15,6 +15,9 @@ namespace lr::desktop {
 enum class Shape : uint8_t { Box, Sphere, Capsule, Cylinder, Quad, Dome, Disc, RingSegment, Count };
 constexpr int kShapeCount = static_cast<int>(Shape::Count);
 constexpr int kRingSegments = 48;
+// Every shape lies within this distance of its origin: capsules and cylinders are two units tall,
+// ring pieces reach out to radius 1.
+constexpr float kShapeRadius = 1.25f;
 constexpr float kRingInner = 0.82f;
 
 struct ShapeInstance {

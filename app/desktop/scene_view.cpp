@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/frustum.hpp"
 #include "app/desktop/gl_api.hpp"
 #include "app/desktop/models.hpp"
 #include "platform/animation/animation_controller.hpp"
@@ -307,6 +308,16 @@ void SceneView::Draw(Context& context, const CameraView& camera, const Rect& are
             {Mat4::Trs({0.0f, groundTop_ - 0.05f, 0.0f}, Quat{}, {far, 1.0f, far}),
              {groundColor_.r * 0.92f, groundColor_.g * 0.92f, groundColor_.b * 0.92f, 1.0f}});
     }
+
+    // Only what may show goes to the GL: the city is far bigger than the view.
+    const Frustum frustum(viewProj_);
+    const auto hidden = [&](const ShapeInstance& s) { return !frustum.MayShow(s.model, kShapeRadius); };
+    for (auto* lists : {&opaque_, &ground_, &translucent_}) {
+        for (std::vector<ShapeInstance>& list : *lists) {
+            std::erase_if(list, hidden);
+        }
+    }
+    std::erase_if(shadows_, hidden);
 
     meshes_.ResetDrawCalls();
     glViewport(0, 0, windowWidth, windowHeight);
