@@ -35,10 +35,14 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// The default match: boot, launcher, game scene, the whole level to the time-up.
+// The default match: boot, launcher, game scene, the whole level to the time-up; with the heap
+// blocks its level frames ask for once warm (per frame, and the share of frames that ask at all).
 void BM_DefaultMatch(benchmark::State& state) {
     uint64_t frames = 0;
     uint64_t levelFrames = 0;
+    uint64_t warmFrames = 0;
+    uint64_t allocatingFrames = 0;
+    long warmAllocations = 0;
     double total = 0.0;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
@@ -51,7 +55,22 @@ void BM_DefaultMatch(benchmark::State& state) {
         app::AutopilotDriver driver(kMatchSeed);
         app::MatchReporter reporter(session.context());
         app::LevelResult result;
-        if (!reporter.PlayLevel(session, driver, false, result, error)) {
+        app::LevelRun run;
+        reporter.BeginLevel(run);
+        app::LevelStep step = app::LevelStep::Running;
+        while (step == app::LevelStep::Running) {
+            // Heap blocks asked for in the level's frames once it has warmed up.
+            const bool warm = run.framesRun >= kWarmFrames;
+            const long before = g_allocations.load(std::memory_order_relaxed);
+            step = reporter.StepLevel(session, driver, run, result, error);
+            if (warm) {
+                const long asked = g_allocations.load(std::memory_order_relaxed) - before;
+                warmAllocations += asked;
+                warmFrames += 1;
+                allocatingFrames += asked > 0 ? 1 : 0;
+            }
+        }
+        if (step != app::LevelStep::Ended) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -60,6 +79,10 @@ void BM_DefaultMatch(benchmark::State& state) {
         total += Seconds(Clock::now() - t0);
     }
     const double perMatch = total / static_cast<double>(state.iterations());
+    state.counters["warm_allocs_per_frame"] =
+        static_cast<double>(warmAllocations) / static_cast<double>(std::max<uint64_t>(warmFrames, 1));
+    state.counters["warm_frames_allocating"] =
+        static_cast<double>(allocatingFrames) / static_cast<double>(std::max<uint64_t>(warmFrames, 1));
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["level_frames"] = static_cast<double>(levelFrames);
     state.counters["match_s"] = perMatch;

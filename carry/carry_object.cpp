@@ -5,6 +5,7 @@
 
 #include "crowd/crowd_entity.hpp"
 #include "crowd/crowd_leader.hpp"
+#include "crowd/target_search.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/animation/animation_controller.hpp"
 #include "platform/core/context.hpp"
@@ -71,6 +72,7 @@ void CarryObject::Awake() {
     rb = gameObject().GetComponent<RigidBody>();
     coll = gameObject().GetComponent<Collider>();
     obst = gameObject().GetComponent<NavMeshObstacle>();
+    TargetSearch::Of(context()).AddProp(*this);
 }
 
 void CarryObject::Start() {
@@ -81,6 +83,9 @@ void CarryObject::OnDestroy() {
     // Tween callbacks refer to this object; the registry must not list a dead prop.
     liftTween.Cancel(context().tweens());
     LootrunManager::RegisterObject(context(), this, false);
+    if (context().HasStatics<TargetSearch>()) {
+        TargetSearch::Of(context()).RemoveProp(*this);
+    }
 }
 
 void CarryObject::Update() {

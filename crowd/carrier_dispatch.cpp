@@ -4,6 +4,7 @@
 #include "crowd/carryable.hpp"
 #include "crowd/crowd_entity.hpp"
 #include "crowd/crowd_leader.hpp"
+#include "crowd/target_search.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
@@ -44,7 +45,10 @@ Carryable* CrowdLeader::FindTargetObject() {
         return nullptr;  // no ground under the leader
     }
     const Vec3 g = hit.point;
-    world.OverlapSphere(g, objectDetectRadius(), LayerBits::All(), overlapScratch_);
+    // Only free members and props matter here: ask about those near, not the whole crowd round us.
+    const float radius = objectDetectRadius();
+    TargetSearch::Of(context()).Candidates(g, radius, candidateScratch_);
+    world.OverlapSphereAmong(g, radius, LayerBits::All(), candidateScratch_, overlapScratch_);
 
     Carryable* choice = nullptr;
     float best = 100000.0f;

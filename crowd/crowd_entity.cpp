@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crowd/crowd_leader.hpp"
+#include "crowd/target_search.hpp"
 #include "platform/animation/animation_controller.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
@@ -24,6 +25,13 @@ void CrowdEntity::VisitFields(FieldVisitor& v) {
 
 void CrowdEntity::Awake() {
     rb_ = gameObject().GetComponent<RigidBody>();
+    TargetSearch::Of(context()).AddMember(*this);
+}
+
+void CrowdEntity::OnDestroy() {
+    if (context().HasStatics<TargetSearch>()) {
+        TargetSearch::Of(context()).RemoveMember(*this);
+    }
 }
 
 void CrowdEntity::ClaimGuy(CrowdLeader* newLeader) {

@@ -19,6 +19,7 @@ class CrowdEntity : public Component {
 public:
     void VisitFields(FieldVisitor& v) override;
     void Awake() override;
+    void OnDestroy() override;
     bool WantsSteps() const override { return false; }
 
     // Queues this member to join newLeader as a new member, unless it already has a leader.

@@ -147,6 +147,7 @@ private:
     // Reused by the per-frame search and dispatch so a warmed leader allocates nothing.
     std::vector<Ref<Carryable>> chainExcluded_;
     std::vector<Ref<CrowdEntity>> dispatchExcluded_;
+    std::vector<Collider*> candidateScratch_;
     std::vector<Collider*> overlapScratch_;
     std::vector<RingPoint> ringScratch_;
     std::vector<bool> markerPooled_;  // parallel to entityPoints: the marker came from the pool

@@ -16,6 +16,10 @@ constexpr unsigned char kSteering = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZ
                                     DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
                                     DT_CROWD_SEPARATION;
 
+constexpr unsigned char kAvoidanceDivisions = 5;
+constexpr unsigned char kAvoidanceRings = 2;
+constexpr unsigned char kAvoidanceDepth = 2;
+
 dtCrowdAgentParams ToDetour(const NavAgentParams& p, float maxRadius) {
     dtCrowdAgentParams d{};
     d.radius = std::clamp(p.radius, 0.0f, maxRadius);
@@ -52,6 +56,14 @@ bool NavCrowd::Init(dtNavMesh* mesh, float maxAgentRadius) {
     }
     // Every agent walks every area.
     NavQuery::MakeFilter(kNavAllAreas, *crowd_->getEditableFilter(0));
+    // Leaders only have to get past each other and round the city's corners: two rings of five
+    // directions and the centre, refined once (22 velocities tried an agent a step), where Detour's
+    // default of 75 was the largest single cost of the crowd's step.
+    dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = kAvoidanceDivisions;
+    avoidance.adaptiveRings = kAvoidanceRings;
+    avoidance.adaptiveDepth = kAvoidanceDepth;
+    crowd_->setObstacleAvoidanceParams(0, &avoidance);
     const float* ext = crowd_->getQueryHalfExtents();
     placement_ = ToVec(ext);
     path_ = std::make_unique<NavPolyRef[]>(NavQuery::kMaxPathPolys);

@@ -155,6 +155,30 @@ private:
     std::vector<Collider*>& out_;
 };
 
+// The sphere as every overlap measures it (a point is a tiny sphere); false for none at all.
+bool QuerySphere(const Vec3& centre, float radius, btVector3& c, btScalar& r) {
+    if (!Finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
+        return false;
+    }
+    c = ToBt(centre);
+    r = std::max(radius, 1e-4f);
+    return true;
+}
+
+// Whether a quiet collider's shape may reach the sphere: its object's position lies within its
+// reach of it. The quiet grid's columns only narrow the search; this is the test.
+bool MayReachSphere(const ColliderRecord& q, const btVector3& c, btScalar r) {
+    const btScalar reach = r + q.gridReach;
+    return (ToBt(q.position) - c).length2() <= reach * reach;
+}
+
+// An overlap's answer in the order the colliders joined the world (orderOf tells a collider's).
+template <typename OrderOf>
+void SortByJoinOrder(std::vector<Collider*>& out, OrderOf orderOf) {
+    std::sort(out.begin(), out.end(),
+              [&](const Collider* a, const Collider* b) { return orderOf(a) < orderOf(b); });
+}
+
 // Whether a quiet collider's shape may reach the segment: its object's position lies within its
 // reach of it. Most of a crowd around a ray cast down is passed over here.
 bool MayReachSegment(const ColliderRecord& r, const btVector3& from, const btVector3& to) {
@@ -221,29 +245,79 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, LayerBits mask,
                                  std::vector<Collider*>& out, QueryTriggers triggers) {
     out.clear();
-    if (!Finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
+    btVector3 c;
+    btScalar r = 0;
+    if (!QuerySphere(centre, radius, c, r)) {
         return;
     }
     Impl& w = *impl_;
-    const btScalar r = std::max(radius, 1e-4f);
-    const btVector3 c = ToBt(centre);
     const btVector3 extent(r, r, r);
-    ++w.queryStamp;
-    SphereCandidates callback(c, r, mask, triggers, w.queryStamp, out);
+    SphereCandidates callback(c, r, mask, triggers, ++w.queryStamp, out);
     w.broadphase.aabbTest(c - extent, c + extent, callback);
     if (w.QuietWorldMayHold(mask)) {
         w.grid.ForEachNear(static_cast<float>(c.x() - r), static_cast<float>(c.z() - r),
                            static_cast<float>(c.x() + r), static_cast<float>(c.z() + r),
                            [&](ColliderRecord& q) {
-                               const btScalar reach = r + q.gridReach;
-                               if ((ToBt(q.position) - c).length2() <= reach * reach) {
+                               if (MayReachSphere(q, c, r)) {
                                    callback.Consider(q, Impl::PoseNow(q));
                                }
                            });
     }
-    std::sort(out.begin(), out.end(), [&w](const Collider* a, const Collider* b) {
-        return w.Record(a->worldSlot_).order < w.Record(b->worldSlot_).order;
-    });
+    SortByJoinOrder(out, [&w](const Collider* a) { return w.Record(a->worldSlot_).order; });
+}
+
+void PhysicsWorld::OverlapSphereAmong(const Vec3& centre, float radius, LayerBits mask,
+                                      const std::vector<Collider*>& candidates, std::vector<Collider*>& out,
+                                      QueryTriggers triggers) {
+    out.clear();
+    btVector3 c;
+    btScalar r = 0;
+    if (!QuerySphere(centre, radius, c, r)) {
+        return;
+    }
+    Impl& w = *impl_;
+    const btVector3 extent(r, r, r);
+    SphereCandidates callback(c, r, mask, triggers, ++w.queryStamp, out);
+    // Each candidate is shown to the test exactly when OverlapSphere's broad phases would show it:
+    // a stepped collider whose leaf in Bullet's tree meets the sphere's box, a quiet one that the
+    // grid visits and whose reach meets the sphere.
+    const btDbvtVolume box = btDbvtVolume::FromMM(c - extent, c + extent);
+    const bool quietToo = w.QuietWorldMayHold(mask);
+    const auto minX = static_cast<float>(c.x() - r);
+    const auto minZ = static_cast<float>(c.z() - r);
+    const auto maxX = static_cast<float>(c.x() + r);
+    const auto maxZ = static_cast<float>(c.z() + r);
+    for (Collider* candidate : candidates) {
+        if (candidate == nullptr || candidate->worldSlot_ < 0) {
+            continue;
+        }
+        ColliderRecord& q = w.Record(candidate->worldSlot_);
+        if (q.home == RecordHome::Stepped) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(q.object->getBroadphaseHandle());
+            if (proxy != nullptr && proxy->leaf != nullptr && Intersect(proxy->leaf->volume, box)) {
+                callback.Consider(q, q.object->getWorldTransform());
+            }
+        } else if (q.home == RecordHome::Quiet && quietToo && w.grid.Visits(q, minX, minZ, maxX, maxZ) &&
+                   MayReachSphere(q, c, r)) {
+            callback.Consider(q, Impl::PoseNow(q));
+        }
+    }
+    SortByJoinOrder(out, [&w](const Collider* a) { return w.Record(a->worldSlot_).order; });
+}
+
+float PhysicsWorld::ShapeReach(const Collider& collider) const {
+    if (collider.worldSlot_ < 0) {
+        return -1.0f;
+    }
+    const ColliderRecord& q = impl_->Record(collider.worldSlot_);
+    if (q.home == RecordHome::Quiet) {
+        return q.gridReach;
+    }
+    if (q.home != RecordHome::Stepped) {
+        return -1.0f;
+    }
+    // As the grid measures it: the shape's extent about its centre and the way to that centre.
+    return static_cast<float>(q.localExtent.length()) + (q.origin - q.position).Length() * 1.001f + 1e-4f;
 }
 
 }  // namespace lr

@@ -53,6 +53,16 @@ public:
     // nothing when out has the capacity.
     void OverlapSphere(const Vec3& centre, float radius, LayerBits mask, std::vector<Collider*>& out,
                        QueryTriggers triggers = QueryTriggers::Collide);
+    // The same query asked of candidates only: of the colliders OverlapSphere would report, those
+    // among candidates, in the same order. For a caller that already knows which few colliders it
+    // cares about (a search over free members and props); the candidates may be in any order and
+    // hold colliders that miss. Clears out first; allocates nothing when out has the capacity.
+    void OverlapSphereAmong(const Vec3& centre, float radius, LayerBits mask,
+                            const std::vector<Collider*>& candidates, std::vector<Collider*>& out,
+                            QueryTriggers triggers = QueryTriggers::Collide);
+    // How far the collider's shape may reach from its object's position as the world holds it
+    // now (a bound, not the exact distance); a negative value when it is not in the world.
+    float ShapeReach(const Collider& collider) const;
 
     // Every layer except the one named "Ignore Raycast", if the level names one.
     LayerBits DefaultRaycastLayers() const;

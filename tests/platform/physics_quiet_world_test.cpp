@@ -1,7 +1,10 @@
 // Colliders that can never pair (a crowd's members on a layer that collides with nothing in use)
 // are kept out of the stepped world: queries must still see them, a kinematic one must still
-// measure its velocity, and one that can pair again must be back in time for its triggers.
+// measure its velocity, and one that can pair again must be back in time for its triggers. A sphere
+// overlap asked of candidates only answers as the whole overlap does, restricted to them.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "physics_fixture.hpp"
 
@@ -135,6 +138,70 @@ TEST(PhysicsQuietWorld, ColliderThatCanPairAgainMeetsItsTriggers) {
         EXPECT_EQ(s.Count("Zone enter:Member"), c.entered ? 1u : 0u) << c.what;
         EXPECT_EQ(s.Count("Zone exit:Member"), c.entered ? 1u : 0u) << c.what;
     }
+}
+
+// Quiet members in rows (one moved and one turned since the last step), colliders that pair
+// (static, kinematic, a trigger), probed by spheres of every size across the field.
+TEST(PhysicsQuietWorld, OverlapAmongCandidatesAnswersAsTheWholeOverlapDoes) {
+    PhysicsScene s;
+    QuietMatrix(s.context);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 24; ++i) {
+        objects.push_back(
+            Member(s, "m" + std::to_string(i),
+                   {static_cast<float>(i % 6) * 1.7f - 4.0f, 0.5f, static_cast<float>(i / 6) * 2.3f - 3.0f}));
+    }
+    objects.push_back(s.Box("Wall", {0, 1, 6}, {8, 2, 1}, BodyKind::Static));
+    objects.push_back(s.Box("Crate", {3, 0.5f, 1}, {1, 1, 1}, BodyKind::Kinematic));
+    objects.push_back(s.Box("Zone", {-3, 1, 0}, {3, 2, 3}, BodyKind::Static, true));
+    objects.push_back(s.Sphere("Ball", {1, 0.5f, -2}, 0.5f, BodyKind::Kinematic));
+    s.Steps(2);
+    objects[3]->GetComponent<RigidBody>()->MovePosition({2.5f, 0.5f, 2.5f});
+    objects[9]->transform().SetRotation(Quat::Euler({0, 30, 0}));
+    objects[25]->GetComponent<RigidBody>()->MovePosition({3.5f, 0.5f, 1.5f});
+
+    std::vector<Collider*> all;
+    for (GameObject* obj : objects) {
+        all.push_back(obj->GetComponent<Collider>());
+    }
+    // Every other collider, backwards: the answer keeps the world's order, not the candidates'.
+    std::vector<Collider*> some;
+    for (size_t i = all.size(); i-- > 0;) {
+        if (i % 2 == 0) {
+            some.push_back(all[i]);
+        }
+    }
+    std::vector<Collider*> whole;
+    std::vector<Collider*> among;
+    int probes = 0;
+    for (float x = -6.0f; x <= 6.0f; x += 1.3f) {
+        for (float z = -5.0f; z <= 7.0f; z += 1.1f) {
+            for (const float radius : {0.0f, 0.4f, 1.5f, 4.0f, 30.0f}) {
+                for (const LayerBits mask : {LayerBits::All(), LayerBits::Of(kMembers), LayerBits::Of(0)}) {
+                    const Vec3 centre{x, 0.6f, z};
+                    s.world.OverlapSphere(centre, radius, mask, whole);
+                    s.world.OverlapSphereAmong(centre, radius, mask, all, among);
+                    ASSERT_EQ(Names(among), Names(whole)) << x << " " << z << " r " << radius;
+                    std::vector<Collider*> expected;
+                    std::copy_if(whole.begin(), whole.end(), std::back_inserter(expected), [&](Collider* c) {
+                        return std::find(some.begin(), some.end(), c) != some.end();
+                    });
+                    s.world.OverlapSphereAmong(centre, radius, mask, some, among);
+                    ASSERT_EQ(Names(among), Names(expected)) << x << " " << z << " r " << radius;
+                    // A search that files colliders by their objects' positions finds each one it
+                    // must within the shape's reach.
+                    for (Collider* c : whole) {
+                        const Vec3 p = c->transform().position();
+                        const float reach = s.world.ShapeReach(*c);
+                        ASSERT_GE(reach, 0.0f);
+                        EXPECT_LE(Distance(p, centre), radius + reach + 1e-4f) << c->gameObject().name;
+                    }
+                    probes += whole.empty() ? 0 : 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(probes, 100);  // the field was met, not missed
 }
 
 }  // namespace

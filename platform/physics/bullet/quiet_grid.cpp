@@ -146,6 +146,31 @@ void QuietGrid::Remove(ColliderRecord& r) {
     Unlink(r);
 }
 
+bool QuietGrid::Visits(const ColliderRecord& r, float minX, float minZ, float maxX, float maxZ) const {
+    // The very decisions ForEachNear takes, for one record.
+    if (r.gridLarge) {
+        return true;
+    }
+    if (r.gridCell < 0) {
+        return false;
+    }
+    const Span span = SpanOf(minX, minZ, maxX, maxZ);
+    const Cell& cell = cells_[static_cast<size_t>(r.gridCell)];
+    if (span.byCells) {
+        return CellIn(cell, span);
+    }
+    return cell.x >= Column(span.x0) && cell.x <= Column(span.x1) && cell.z >= Column(span.z0) &&
+           cell.z <= Column(span.z1);
+}
+
+QuietGrid::Span QuietGrid::SpanOf(float minX, float minZ, float maxX, float maxZ) const {
+    Span span{minX - reach_, maxX + reach_, minZ - reach_, maxZ + reach_, false};
+    const double columns = (std::floor(span.x1 / kCellSize) - std::floor(span.x0 / kCellSize) + 1.0) *
+                           (std::floor(span.z1 / kCellSize) - std::floor(span.z0 / kCellSize) + 1.0);
+    span.byCells = !(columns <= static_cast<double>(usedCells_) * 2.0);
+    return span;
+}
+
 bool QuietGrid::Bounds(btVector3& lo, btVector3& hi) const {
     lo.setValue(lo_[0], lo_[1], lo_[2]);
     hi.setValue(hi_[0], hi_[1], hi_[2]);

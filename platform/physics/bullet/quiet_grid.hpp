@@ -45,6 +45,8 @@ public:
     // Calls fn(ColliderRecord&) once for every record whose shape may reach into the horizontal box.
     template <typename Fn>
     void ForEachNear(float minX, float minZ, float maxX, float maxZ, Fn&& fn);
+    // Whether ForEachNear over the same box would call fn for this record (one in the grid).
+    bool Visits(const ColliderRecord& r, float minX, float minZ, float maxX, float maxZ) const;
     // Calls fn(ColliderRecord&) once for every record whose shape may reach the segment's column
     // path (its horizontal projection); a vertical segment visits the columns around one point.
     template <typename Fn>
@@ -58,6 +60,22 @@ private:
         uint32_t visit = 0;              // the query that last visited it
         bool used = false;
     };
+
+    // The columns a query of a horizontal box visits: the box grown by the largest reach, and
+    // whether to walk the cells there are (a box wider than the city) rather than its columns.
+    struct Span {
+        float x0 = 0.0f;
+        float x1 = 0.0f;
+        float z0 = 0.0f;
+        float z1 = 0.0f;
+        bool byCells = false;
+    };
+    Span SpanOf(float minX, float minZ, float maxX, float maxZ) const;
+    static bool CellIn(const Cell& cell, const Span& span) {
+        const float cx = static_cast<float>(cell.x) * kCellSize;
+        const float cz = static_cast<float>(cell.z) * kCellSize;
+        return cx + kCellSize >= span.x0 && cx <= span.x1 && cz + kCellSize >= span.z0 && cz <= span.z1;
+    }
 
     // A cell is a power of two metres wide, so the division is an exact multiplication; the floor
     // is taken without a library call. Places beyond a billion cells (or not a number) share the
@@ -116,27 +134,19 @@ void QuietGrid::ForEachNear(float minX, float minZ, float maxX, float maxZ, Fn&&
         return;
     }
     ++visit_;
-    const float x0 = minX - reach_;
-    const float x1 = maxX + reach_;
-    const float z0 = minZ - reach_;
-    const float z1 = maxZ + reach_;
-    const double columns = (std::floor(x1 / kCellSize) - std::floor(x0 / kCellSize) + 1.0) *
-                           (std::floor(z1 / kCellSize) - std::floor(z0 / kCellSize) + 1.0);
-    if (!(columns <= static_cast<double>(usedCells_) * 2.0)) {
-        // A box wider than the city: walk the cells there are instead of the columns asked for.
+    const Span span = SpanOf(minX, minZ, maxX, maxZ);
+    if (span.byCells) {
         for (Cell& cell : cells_) {
-            const float cx = static_cast<float>(cell.x) * kCellSize;
-            const float cz = static_cast<float>(cell.z) * kCellSize;
-            if (cell.used && cx + kCellSize >= x0 && cx <= x1 && cz + kCellSize >= z0 && cz <= z1) {
+            if (cell.used && CellIn(cell, span)) {
                 VisitCell(cell.x, cell.z, fn);
             }
         }
         return;
     }
-    const int32_t cx1 = Column(x1);
-    const int32_t cz1 = Column(z1);
-    for (int32_t z = Column(z0); z <= cz1; ++z) {
-        for (int32_t x = Column(x0); x <= cx1; ++x) {
+    const int32_t cx1 = Column(span.x1);
+    const int32_t cz1 = Column(span.z1);
+    for (int32_t z = Column(span.z0); z <= cz1; ++z) {
+        for (int32_t x = Column(span.x0); x <= cx1; ++x) {
             VisitCell(x, z, fn);
         }
     }

@@ -58,6 +58,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     Impl& operator=(const Impl&) = delete;
 
     ColliderRecord& Record(int32_t slot) { return records[static_cast<size_t>(slot)]; }
+    const ColliderRecord& Record(int32_t slot) const { return records[static_cast<size_t>(slot)]; }
     ColliderRecord* Live(int32_t slot) {
         if (slot < 0 || static_cast<size_t>(slot) >= records.size()) {
             return nullptr;

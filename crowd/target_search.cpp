@@ -1,0 +1,201 @@
+#include "crowd/target_search.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "crowd/carryable.hpp"
+#include "crowd/crowd_entity.hpp"
+#include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
+
+namespace lr {
+
+namespace {
+
+constexpr float kCellSize = 4.0f;
+// A city far wider than its crowd gets wider columns rather than a table of empty cells.
+constexpr int64_t kMaxCellsPerFiled = 4;
+constexpr int64_t kMinCells = 1024;
+
+bool Free(const CrowdEntity& member) {
+    return !member.leader && !member.payWall;
+}
+
+}  // namespace
+
+TargetSearch& TargetSearch::Of(Context& c) {
+    return c.Statics<TargetSearch>();
+}
+
+// An object's colliders are all made with it (before its components wake), so whether it has more
+// than one is known here and looked up the quick way at every search.
+template <typename T>
+void TargetSearch::Register(std::vector<Registered<T>>& list, T& item) {
+    const GameObject& object = item.gameObject();
+    list.push_back(
+        {&item, object.GetComponent<Collider>(), object.template GetComponents<Collider>().size() > 1});
+}
+
+template <typename T>
+void TargetSearch::Unregister(std::vector<Registered<T>>& list, const T& item) {
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&item](const Registered<T>& r) { return r.item == &item; });
+    if (found != list.end()) {
+        *found = list.back();
+        list.pop_back();
+    }
+}
+
+void TargetSearch::AddMember(CrowdEntity& member) {
+    Register(members_, member);
+    stale_ = true;
+}
+
+void TargetSearch::RemoveMember(CrowdEntity& member) {
+    Unregister(members_, member);
+    stale_ = true;
+}
+
+void TargetSearch::AddProp(Carryable& prop) {
+    Register(props_, prop);
+    stale_ = true;
+}
+
+void TargetSearch::RemoveProp(Carryable& prop) {
+    Unregister(props_, prop);
+    stale_ = true;
+}
+
+template <typename T>
+void TargetSearch::File(const Registered<T>& r, const PhysicsWorld& world) {
+    GameObject& object = r.item->gameObject();
+    const Vec3 p = object.transform().position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
+        return;  // no sphere touches a shape placed nowhere
+    }
+    if (!r.severalColliders) {
+        Collider* collider = r.collider.Get();
+        if (collider != nullptr) {
+            filed_.push_back({p.x, p.z, collider, nullptr});
+            reach_ = std::max(reach_, world.ShapeReach(*collider));
+        }
+        return;
+    }
+    filed_.push_back({p.x, p.z, nullptr, &object});
+    for (const Collider* collider : object.GetComponents<Collider>()) {
+        reach_ = std::max(reach_, world.ShapeReach(*collider));
+    }
+}
+
+void TargetSearch::AddColliders(const Filed& f, std::vector<Collider*>& out) const {
+    if (f.collider != nullptr) {
+        out.push_back(f.collider);
+        return;
+    }
+    for (Collider* collider : f.object->GetComponents<Collider>()) {
+        out.push_back(collider);
+    }
+}
+
+int32_t TargetSearch::Cell(float v, float origin) const {
+    // Clamped in floating point first, so a place far off the grid cannot overflow the cast.
+    const double cell = std::floor((static_cast<double>(v) - origin) / cellSize_);
+    return static_cast<int32_t>(std::clamp(cell, -1.0, static_cast<double>(std::max(columnsX_, columnsZ_))));
+}
+
+void TargetSearch::Refile() {
+    filed_.clear();
+    reach_ = 0.0f;
+    const PhysicsWorld& world = PhysicsWorld::Of(context_);
+    for (const Registered<CrowdEntity>& member : members_) {
+        if (Free(*member.item)) {
+            File(member, world);
+        }
+    }
+    // Every prop: one that is not waiting for carriers now may be again before the next frame.
+    for (const Registered<Carryable>& prop : props_) {
+        File(prop, world);
+    }
+    float minX = 0.0f;
+    float minZ = 0.0f;
+    float maxX = 0.0f;
+    float maxZ = 0.0f;
+    for (size_t i = 0; i < filed_.size(); ++i) {
+        const Filed& f = filed_[i];
+        minX = i == 0 ? f.x : std::min(minX, f.x);
+        minZ = i == 0 ? f.z : std::min(minZ, f.z);
+        maxX = i == 0 ? f.x : std::max(maxX, f.x);
+        maxZ = i == 0 ? f.z : std::max(maxZ, f.z);
+    }
+    originX_ = minX;
+    originZ_ = minZ;
+    cellSize_ = kCellSize;
+    const auto maxCells =
+        static_cast<double>(std::max(kMinCells, kMaxCellsPerFiled * static_cast<int64_t>(filed_.size())));
+    const double spanX = static_cast<double>(maxX) - minX;
+    const double spanZ = static_cast<double>(maxZ) - minZ;
+    while ((std::floor(spanX / cellSize_) + 1.0) * (std::floor(spanZ / cellSize_) + 1.0) > maxCells) {
+        cellSize_ *= 2.0f;
+    }
+    columnsX_ = static_cast<int32_t>(std::floor(spanX / cellSize_)) + 1;
+    columnsZ_ = static_cast<int32_t>(std::floor(spanZ / cellSize_)) + 1;
+    // Counting sort by cell.
+    const auto cells = static_cast<size_t>(columnsX_) * static_cast<size_t>(columnsZ_);
+    cellStart_.assign(cells + 1, 0);
+    cellOf_.resize(filed_.size());
+    for (size_t i = 0; i < filed_.size(); ++i) {
+        const int32_t cx = std::clamp(Cell(filed_[i].x, originX_), 0, columnsX_ - 1);
+        const int32_t cz = std::clamp(Cell(filed_[i].z, originZ_), 0, columnsZ_ - 1);
+        cellOf_[i] = cz * columnsX_ + cx;
+        ++cellStart_[static_cast<size_t>(cellOf_[i]) + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) {
+        cellStart_[c + 1] += cellStart_[c];
+    }
+    sorted_.resize(filed_.size());
+    for (size_t i = 0; i < filed_.size(); ++i) {
+        sorted_[static_cast<size_t>(cellStart_[static_cast<size_t>(cellOf_[i])]++)] = filed_[i];
+    }
+    // The fill moved each start to the next cell's: shift back.
+    for (size_t c = cells; c > 0; --c) {
+        cellStart_[c] = cellStart_[c - 1];
+    }
+    cellStart_[0] = 0;
+    stale_ = false;
+    filedFrame_ = context_.time().frameCount;
+}
+
+void TargetSearch::Candidates(const Vec3& centre, float radius, std::vector<Collider*>& out) {
+    out.clear();
+    if (stale_ || filedFrame_ != context_.time().frameCount) {
+        Refile();
+    }
+    if (sorted_.empty() || !std::isfinite(centre.x) || !std::isfinite(centre.z) || !std::isfinite(radius)) {
+        return;
+    }
+    // A little over the reach, for the rounding of the places the physics world compares.
+    const float within = std::max(radius, 0.0f) + reach_ + 0.05f;
+    const int32_t x0 = std::clamp(Cell(centre.x - within, originX_), 0, columnsX_ - 1);
+    const int32_t x1 = std::clamp(Cell(centre.x + within, originX_), 0, columnsX_ - 1);
+    const int32_t z0 = std::clamp(Cell(centre.z - within, originZ_), 0, columnsZ_ - 1);
+    const int32_t z1 = std::clamp(Cell(centre.z + within, originZ_), 0, columnsZ_ - 1);
+    const float within2 = within * within;
+    for (int32_t z = z0; z <= z1; ++z) {
+        for (int32_t x = x0; x <= x1; ++x) {
+            const auto cell = static_cast<size_t>(z * columnsX_ + x);
+            for (int32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
+                const Filed& f = sorted_[static_cast<size_t>(i)];
+                const float dx = f.x - centre.x;
+                const float dz = f.z - centre.z;
+                if (dx * dx + dz * dz > within2) {
+                    continue;
+                }
+                AddColliders(f, out);
+            }
+        }
+    }
+}
+
+}  // namespace lr

@@ -1,0 +1,90 @@
+#pragma once
+// Where a leader's target search looks: the crowd members and props of the level, filed by where
+// they stand in a grid of square columns, so the search asks the physics world about the few near
+// it instead of overlapping everything round the leader (its own crowd first of all).
+//
+// Usage: members and props register themselves (Add in Awake, Remove in OnDestroy); a search calls
+// Candidates, then PhysicsWorld::OverlapSphereAmong with them, and gets exactly the colliders of
+// free members and props that the overlap over everything would have reported, in its order.
+//
+// Limits: the grid is filed at the first search of each frame (and again after a registration
+// changed) with the members free then and every prop. Free members and props waiting for carriers
+// stand still until a leader or their carriers take them, so a place filed at the frame's first
+// search holds for the frame; a member claimed meanwhile stays filed until the next frame, and the
+// search checks it again. Nothing is allocated once the grid has grown to the level.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/core/object.hpp"
+
+namespace lr {
+
+class Carryable;
+class Collider;
+class Context;
+class CrowdEntity;
+class GameObject;
+class PhysicsWorld;
+
+class TargetSearch {
+public:
+    explicit TargetSearch(Context& context) : context_(context) {}
+    static TargetSearch& Of(Context& c);
+
+    void AddMember(CrowdEntity& member);
+    void RemoveMember(CrowdEntity& member);
+    void AddProp(Carryable& prop);
+    void RemoveProp(Carryable& prop);
+
+    // The colliders of free members and of props whose shapes may reach the sphere, with others
+    // beside them, in no particular order. Clears out first.
+    void Candidates(const Vec3& centre, float radius, std::vector<Collider*>& out);
+
+private:
+    // An object with one collider is filed by it; one with several by the object.
+    struct Filed {
+        float x = 0.0f;
+        float z = 0.0f;
+        Collider* collider = nullptr;
+        GameObject* object = nullptr;
+    };
+    template <typename T>
+    struct Registered {
+        T* item = nullptr;
+        Ref<Collider> collider;         // its object's only collider
+        bool severalColliders = false;  // the object has more than one
+    };
+
+    void Refile();
+    template <typename T>
+    void File(const Registered<T>& r, const PhysicsWorld& world);
+    int32_t Cell(float v, float origin) const;
+    void AddColliders(const Filed& f, std::vector<Collider*>& out) const;
+    template <typename T>
+    static void Register(std::vector<Registered<T>>& list, T& item);
+    template <typename T>
+    static void Unregister(std::vector<Registered<T>>& list, const T& item);
+
+    Context& context_;
+    std::vector<Registered<CrowdEntity>> members_;
+    std::vector<Registered<Carryable>> props_;
+    bool stale_ = true;
+    uint64_t filedFrame_ = 0;
+
+    // The grid: filed_ sorted by cell (cellStart_[c] .. cellStart_[c + 1]), columns of cellSize_
+    // metres from (originX_, originZ_); reach_ is the farthest any filed shape reaches from its
+    // object's position.
+    std::vector<Filed> filed_;
+    std::vector<Filed> sorted_;
+    std::vector<int32_t> cellStart_;
+    std::vector<int32_t> cellOf_;
+    float cellSize_ = 4.0f;
+    float originX_ = 0.0f;
+    float originZ_ = 0.0f;
+    int32_t columnsX_ = 0;
+    int32_t columnsZ_ = 0;
+    float reach_ = 0.0f;
+};
+
+}  // namespace lr
