@@ -62,6 +62,30 @@ CLI::Validator PositiveSeconds() {
         "SECONDS > 0", "SECONDS");
 }
 
+CLI::Validator FiniteNumber(double min, double max) {
+    const std::string range =
+        std::isinf(max) ? fmt::format("of at least {}", min) : fmt::format("from {} to {}", min, max);
+    return CLI::Validator(
+        [min, max, range](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) || value < min ||
+                value > max) {
+                return fmt::format("must be a number {} (got \"{}\")", range, OneLineMessage(text));
+            }
+            return {};
+        },
+        std::isinf(max) ? fmt::format("NUMBER >= {}", min) : fmt::format("NUMBER in [{} - {}]", min, max),
+        "NUMBER");
+}
+
+std::string CountOf(uint64_t n, std::string_view one, std::string_view many) {
+    if (n == 1) {
+        return fmt::format("1 {}", one);
+    }
+    return many.empty() ? fmt::format("{} {}s", n, one) : fmt::format("{} {}", n, many);
+}
+
 std::string NearestCommand(const CLI::App& app, const std::string& typed) {
     // Edit distance with swaps of neighbours ("plya" is one step from "play").
     const auto distance = [](const std::string& a, const std::string& b) {

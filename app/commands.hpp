@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace lr::app {
 
@@ -28,6 +30,13 @@ void SetExitCode(int code);
 CLI::Validator WholeNumber(uint64_t min, uint64_t max);
 // A finite number of seconds greater than 0 ("nan" and "inf" are refused).
 CLI::Validator PositiveSeconds();
+// A finite number from min to max (no upper end when max is infinite); "nan" is refused, as is
+// "inf" (CLI::Range lets "nan" through, since no comparison with it is true).
+CLI::Validator FiniteNumber(double min, double max = std::numeric_limits<double>::infinity());
+
+// "1 scene", "2 scenes": a count with its noun, for the lines a user reads (`many` when the plural
+// is not the noun with an "s": "matches").
+std::string CountOf(uint64_t n, std::string_view one, std::string_view many = {});
 
 // The registered subcommand whose name is nearest to `typed` (for "did you mean").
 std::string NearestCommand(const CLI::App& app, const std::string& typed);

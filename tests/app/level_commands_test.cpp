@@ -553,6 +553,13 @@ TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
         {{"sim", "--seed", "0x10"}, "lootrun: --seed: " + seedRange + " (got \"0x10\") (see lootrun --help)"},
         {{"sim", "--levels", "0"},
          "lootrun: --levels: must be a whole number from 1 to 1000 (got \"0\") (see lootrun --help)"},
+        {{"sim", "--bog\xffus"},
+         "lootrun: The following argument was not expected: --bog\\xffus (see lootrun --help)"},
+        {{"balance", "--seed", "-1"}, "lootrun: --seed: " + seedRange + " (got \"-1\") (see lootrun --help)"},
+        // The last seeds of a run would wrap round to 0.
+        {{"balance", "--seed", "18446744073709551615", "--matches", "2"},
+         "lootrun balance: --seed 18446744073709551615 with --matches 2: the seeds would run past "
+         "18446744073709551615"},
     };
     if (RunLootrun({"play", "--help"}, scratch_ / "out").code == 0) {  // desktop builds only
         cases.push_back(
@@ -567,6 +574,24 @@ TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
         }
         cases.push_back({{"play", "--seed", "-5"},
                          "lootrun: --seed: " + seedRange + " (got \"-5\") (see lootrun --help)"});
+        // The other windowed commands read their numbers the same way, before looking for a display.
+        const std::string frames = "must be a whole number from 1 to 18446744073709551615 (got \"-1\")";
+        const std::string seconds = "must be a positive number of seconds (got \"nan\")";
+        const std::vector<Case> windowed = {
+            {{"watch", "--seed", "-1"},
+             "lootrun: --seed: " + seedRange + " (got \"-1\") (see lootrun --help)"},
+            {{"watch", "--frames", "-1"}, "lootrun: --frames: " + frames + " (see lootrun --help)"},
+            {{"watch", "--quit-after", "nan"}, "lootrun: --quit-after: " + seconds + " (see lootrun --help)"},
+            {{"watch", "--at", "nan"},
+             "lootrun: --at: must be a number of at least 0 (got \"nan\") (see lootrun --help)"},
+            {{"watch", "--speed", "nan"},
+             "lootrun: --speed: must be a number from 0.25 to 16 (got \"nan\") (see lootrun --help)"},
+            {{"edit", level_.string(), "--frames", "-1"},
+             "lootrun: --frames: " + frames + " (see lootrun --help)"},
+            {{"edit", level_.string(), "--quit-after", "nan"},
+             "lootrun: --quit-after: " + seconds + " (see lootrun --help)"},
+        };
+        cases.insert(cases.end(), windowed.begin(), windowed.end());
     }
     for (const Case& c : cases) {
         const RunResult r = RunLootrun(c.args, scratch_ / "out");
