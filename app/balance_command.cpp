@@ -18,6 +18,7 @@
 #include "app/balance/process_pool.hpp"
 #include "app/balance/progress_meter.hpp"
 #include "app/commands.hpp"
+#include "app/count_text.hpp"
 #include "app/watch/watch_command_line.hpp"
 #include "platform/level/level_json.hpp"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/commands.hpp"
+#include "app/count_text.hpp"
 #include "app/scene_contract.hpp"
 #include "platform/core/context.hpp"
 #include "platform/level/file_scene_source.hpp"

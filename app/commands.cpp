@@ -79,13 +79,6 @@ CLI::Validator FiniteNumber(double min, double max) {
         "NUMBER");
 }
 
-std::string CountOf(uint64_t n, std::string_view one, std::string_view many) {
-    if (n == 1) {
-        return fmt::format("1 {}", one);
-    }
-    return many.empty() ? fmt::format("{} {}s", n, one) : fmt::format("{} {}", n, many);
-}
-
 std::string NearestCommand(const CLI::App& app, const std::string& typed) {
     // Edit distance with swaps of neighbours ("plya" is one step from "play").
     const auto distance = [](const std::string& a, const std::string& b) {

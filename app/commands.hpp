@@ -34,10 +34,6 @@ CLI::Validator PositiveSeconds();
 // "inf" (CLI::Range lets "nan" through, since no comparison with it is true).
 CLI::Validator FiniteNumber(double min, double max = std::numeric_limits<double>::infinity());
 
-// "1 scene", "2 scenes": a count with its noun, for the lines a user reads (`many` when the plural
-// is not the noun with an "s": "matches").
-std::string CountOf(uint64_t n, std::string_view one, std::string_view many = {});
-
 // The registered subcommand whose name is nearest to `typed` (for "did you mean").
 std::string NearestCommand(const CLI::App& app, const std::string& typed);
 
