@@ -228,9 +228,9 @@ TEST_F(HudLayout, EveryWidgetInsideTheWindowAndNoGroupCoversAnother) {
             }
             const std::string group = GroupName(obj);
             if (!group.empty()) {
-                const auto [at, added] = groups.emplace(group, r);
-                if (!added) {
-                    at->second = Union(at->second, r);
+                // GCC evaluates the left side of a class assignment first, so look up once.
+                if (const auto [it, added] = groups.try_emplace(group, r); !added) {
+                    it->second = Union(it->second, r);
                 }
             }
         });
