@@ -17,8 +17,6 @@ namespace lr::desktop {
 
 namespace {
 
-constexpr Color kValueGold{1.0f, 0.86f, 0.35f, 1.0f};
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 // Above this many carriers a prop's pips become a bar.
 constexpr int kMaxPips = 10;
 
@@ -97,7 +95,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                 dl.AddRect(ImVec2(pill.min.x, pill.min.y), ImVec2(pill.max.x, pill.max.y), Im(marks.youColor),
                            pill.size().y * 0.5f, 0, std::max(2.0f, px * 0.1f));
                 dl.AddText(UiFont(px), px, ImVec2(pill.centre().x - e.x * 0.5f, pill.centre().y - e.y * 0.5f),
-                           Im(kWhite), "YOU");
+                           Im(kMarkText), "YOU");
                 Claim(pill);
             }
         }
@@ -125,7 +123,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
         DrawIconGlyph(dl, d.good == app::DomeGood::Speed ? IconGlyph::Bolt : IconGlyph::Figure, iconAt,
                       icon * 0.8f, {0.05f, 0.06f, 0.1f, 1.0f});
         dl.AddText(UiFont(px), px, ImVec2(iconAt.x + icon * 0.5f + px * 0.2f, pill.centre().y - e.y * 0.5f),
-                   Im(kWhite), text);
+                   Im(kMarkText), text);
         Claim(pill);
     }
 
@@ -160,7 +158,8 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
         }
         dl.AddRectFilled(ImVec2(pill.min.x, pill.min.y), ImVec2(pill.max.x, pill.max.y), Im(kLabelBackdrop),
                          px * 0.35f);
-        dl.AddText(UiFont(px), px, ImVec2(at.x - e.x * 0.5f, pill.min.y + px * 0.1f), Im(kValueGold), text);
+        dl.AddText(UiFont(px), px, ImVec2(at.x - e.x * 0.5f, pill.min.y + px * 0.1f), Im(kMarkValueText),
+                   text);
         const float rowY = pill.max.y - pip * 1.05f;
         if (m.needed <= kMaxPips) {
             // One pip per carrier it needs, filled as carriers arrive.
@@ -168,18 +167,18 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
             for (int p = 0; p < pips; ++p) {
                 const ImVec2 c(start + static_cast<float>(p) * pip * 1.45f, rowY);
                 if (p < m.arrived) {
-                    dl.AddCircleFilled(c, pip * 0.55f, Im(kWhite), 12);
+                    dl.AddCircleFilled(c, pip * 0.55f, Im(kMarkText), 12);
                 } else {
-                    dl.AddCircle(c, pip * 0.5f, Im(kWhite, 0.85f), 12, std::max(1.0f, pip * 0.22f));
+                    dl.AddCircle(c, pip * 0.5f, Im(kMarkText, 0.85f), 12, std::max(1.0f, pip * 0.22f));
                 }
             }
         } else {
             const float x0 = at.x - pipsWidth * 0.5f;
             const float fill = Clamp01(static_cast<float>(m.arrived) / static_cast<float>(m.needed));
             dl.AddRect(ImVec2(x0, rowY - pip * 0.5f), ImVec2(x0 + pipsWidth, rowY + pip * 0.5f),
-                       Im(kWhite, 0.85f), pip * 0.5f);
+                       Im(kMarkText, 0.85f), pip * 0.5f);
             dl.AddRectFilled(ImVec2(x0, rowY - pip * 0.5f), ImVec2(x0 + pipsWidth * fill, rowY + pip * 0.5f),
-                             Im(kWhite), pip * 0.5f);
+                             Im(kMarkText), pip * 0.5f);
         }
         Claim(pill);
     }
@@ -223,13 +222,14 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                 }
                 const Vec2 c{p.x, p.y - r * 0.3f};
                 dl.AddCircleFilled(ImVec2(c.x, c.y), r, Im(kLabelBackdrop), 28);
-                dl.AddCircle(ImVec2(c.x, c.y), r, Im(kValueGold), 28, std::max(2.0f, r * 0.1f));
+                dl.AddCircle(ImVec2(c.x, c.y), r, Im(kMarkValueText), 28, std::max(2.0f, r * 0.1f));
                 const float a = std::atan2(d.y, d.x);
                 const auto rot = [&](float fx, float fy) {
                     return ImVec2(c.x + (fx * std::cos(a) - fy * std::sin(a)) * r,
                                   c.y + (fx * std::sin(a) + fy * std::cos(a)) * r);
                 };
-                dl.AddTriangleFilled(rot(0.75f, 0.0f), rot(-0.35f, 0.5f), rot(-0.35f, -0.5f), Im(kValueGold));
+                dl.AddTriangleFilled(rot(0.75f, 0.0f), rot(-0.35f, 0.5f), rot(-0.35f, -0.5f),
+                                     Im(kMarkValueText));
                 const char* label = marks.pointer == app::PointerGoal::Pit ? "PIT" : "CITY";
                 const float px = 22.0f * k;
                 const Vec2 e = Measure(label, px);
@@ -237,7 +237,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                     UiRect::Around({c.x, c.y + r + e.y * 0.6f}, {e.x + px * 0.6f, e.y + px * 0.1f});
                 Pill(dl, tag, kLabelBackdrop);
                 dl.AddText(UiFont(px), px, ImVec2(tag.centre().x - e.x * 0.5f, tag.centre().y - e.y * 0.5f),
-                           Im(kWhite), label);
+                           Im(kMarkText), label);
             }
         }
     }

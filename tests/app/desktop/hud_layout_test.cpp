@@ -367,6 +367,12 @@ TEST_F(HudLayout, EveryTextContrastsWithWhatItIsReadAgainst) {
         const TextBackground back = BackgroundOf(*label, *text, true);
         EXPECT_GE(contrast::WorstRatioOverScene(text->color, back.color), contrast::kMinimumRatio);
     }
+    // The marks over the city share that pill: a prop's value, the YOU tag, a dome's amount, the
+    // pointer's goal.
+    for (const Color& mark : {kMarkValueText, kMarkText}) {
+        EXPECT_GE(contrast::WorstRatioOverScene(mark, kLabelBackdrop), contrast::kMinimumRatio)
+            << "a mark's text (" << mark.r << ", " << mark.g << ", " << mark.b << ")";
+    }
 }
 
 TEST_F(HudLayout, NoPlayerLooksLikeADomeOrTheGround) {
