@@ -61,18 +61,35 @@ bool WorldMarksView::Free(const UiRect& r) const {
     return true;
 }
 
+bool WorldMarksView::Uncovered(const UiRect& r) const {
+    for (const UiRect& c : covered_) {
+        if (r.Overlaps(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Mat4& viewProj,
                           const Viewport& view, const CanvasLayout* hud, float uiScale) {
     taken_.clear();
+    covered_.clear();
+    drawn_.clear();
     const float k = uiScale > 0.0f ? uiScale : 0.5f;
     const Vec2 half{static_cast<float>(view.w) * 0.5f, static_cast<float>(view.h) * 0.5f};
     const Vec2 centre{static_cast<float>(view.x) + half.x, static_cast<float>(view.y) + half.y};
-    // The HUD's fixed groups, in pixels: no mark covers them.
+    // The HUD's fixed groups, in pixels: no mark covers them. Its floating groups, shown for a
+    // while over the city, hide the badges under them.
     if (hud != nullptr) {
         for (const CanvasLayout::Group& g : hud->groups()) {
-            if (g.shown && !g.floating && !g.placement.fillScreen && !g.anchor->overlay) {
-                taken_.push_back({{centre.x + g.placed.min.x * k, centre.y - g.placed.max.y * k},
-                                  {centre.x + g.placed.max.x * k, centre.y - g.placed.min.y * k}});
+            if (g.shown && !g.placement.fillScreen && !g.anchor->overlay) {
+                const UiRect r{{centre.x + g.placed.min.x * k, centre.y - g.placed.max.y * k},
+                               {centre.x + g.placed.max.x * k, centre.y - g.placed.min.y * k}};
+                if (!g.floating) {
+                    taken_.push_back(r);
+                } else if (g.anchor->moveWith.Get() == nullptr) {
+                    covered_.push_back(r);  // a group moving with it (the emojis) is shown only in part
+                }
             }
         }
     }
@@ -96,7 +113,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                            pill.size().y * 0.5f, 0, std::max(2.0f, px * 0.1f));
                 dl.AddText(UiFont(px), px, ImVec2(pill.centre().x - e.x * 0.5f, pill.centre().y - e.y * 0.5f),
                            Im(kMarkText), "YOU");
-                Claim(pill);
+                Claim(MarkKind::You, pill);
             }
         }
     }
@@ -114,7 +131,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
         const Vec2 e = Measure(text, px);
         const float icon = px * 1.1f;
         const UiRect pill = UiRect::Around(at, {icon + e.x + px * 0.9f, std::max(icon, e.y) + px * 0.3f});
-        if (!screen.Contains(pill, 0.0f) || !Free(pill)) {
+        if (!screen.Contains(pill, 0.0f) || !Free(pill) || !Uncovered(pill)) {
             continue;
         }
         Pill(dl, pill, kLabelBackdrop);
@@ -124,7 +141,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                       icon * 0.8f, {0.05f, 0.06f, 0.1f, 1.0f});
         dl.AddText(UiFont(px), px, ImVec2(iconAt.x + icon * 0.5f + px * 0.2f, pill.centre().y - e.y * 0.5f),
                    Im(kMarkText), text);
-        Claim(pill);
+        Claim(MarkKind::Dome, pill);
     }
 
     // Props, nearest first, so where badges crowd the nearer one shows.
@@ -153,7 +170,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
         const float width = std::max(e.x, pipsWidth) + px * 0.7f;
         const float height = e.y + pip * 1.6f + px * 0.25f;
         const UiRect pill = UiRect::Around({at.x, at.y - height * 0.5f}, {width, height});
-        if (!screen.Contains(pill, 0.0f) || !Free(pill)) {
+        if (!screen.Contains(pill, 0.0f) || !Free(pill) || !Uncovered(pill)) {
             continue;
         }
         dl.AddRectFilled(ImVec2(pill.min.x, pill.min.y), ImVec2(pill.max.x, pill.max.y), Im(kLabelBackdrop),
@@ -180,7 +197,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
             dl.AddRectFilled(ImVec2(x0, rowY - pip * 0.5f), ImVec2(x0 + pipsWidth * fill, rowY + pip * 0.5f),
                              Im(kMarkText), pip * 0.5f);
         }
-        Claim(pill);
+        Claim(MarkKind::Prop, pill);
     }
 
     // The way to the goal, when it is off the screen: an arrow at the edge pointing at it.
@@ -238,6 +255,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                 Pill(dl, tag, kLabelBackdrop);
                 dl.AddText(UiFont(px), px, ImVec2(tag.centre().x - e.x * 0.5f, tag.centre().y - e.y * 0.5f),
                            Im(kMarkText), label);
+                drawn_.push_back({MarkKind::Pointer, box});
             }
         }
     }

@@ -14,12 +14,14 @@
 #include "app/desktop/text_backdrop.hpp"
 #include "app/desktop/ui_font.hpp"
 #include "app/desktop/widget_placement.hpp"
+#include "app/desktop/world_marks_view.hpp"
 #include "app/game_session.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/render/render_world.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/contrast.hpp"
+#include "platform/ui/ui_anchor.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "ui/ending_sequence.hpp"
@@ -70,6 +72,7 @@ class HudLayout : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // the marks are drawn in frames of their own
         LoadUiFont();
         ImGui::GetIO().Fonts->Build();
     }
@@ -228,7 +231,11 @@ TEST_F(HudLayout, EveryWidgetInsideTheWindowAndNoGroupCoversAnother) {
             }
             const std::string group = GroupName(obj);
             if (!group.empty()) {
-                groups[group] = groups.count(group) != 0 ? Union(groups[group], r) : r;
+                // Looked up once: `groups[group] = ... groups[group] ...` may insert first.
+                const auto [it, first] = groups.try_emplace(group, r);
+                if (!first) {
+                    it->second = Union(it->second, r);
+                }
             }
         });
         ASSERT_EQ(groups.size(), 6u) << "scoreboard, timer, both counters, reward message, tutorial";
@@ -254,6 +261,75 @@ TEST_F(HudLayout, EveryWidgetInsideTheWindowAndNoGroupCoversAnother) {
         if (s.w >= 1280) {
             EXPECT_GE(scoreboardPixels, 14.0f);
         }
+    }
+}
+
+TEST_F(HudLayout, CityMarksKeepOffTheHudAndHideUnderTheTutorialAndTheRewardMessage) {
+    // A prop's badge and a dome's mark asked for at the middle of every HUD group: none lies over
+    // a shown group. The ones under the tutorial and the reward message show once those have gone.
+    ShowEverything();
+    const Mat4 flat;  // the identity: a world point's x and y are its place on the screen, -1 to 1
+    WorldMarksView view;
+    for (const Screen s : kScreens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        const Vec2 screen{static_cast<float>(s.w), static_cast<float>(s.h)};
+        const Viewport viewport{0, 0, s.w, s.h};
+        CanvasLayout layout;
+        const auto draw = [&](const app::WorldMarks& marks) {
+            layout.Compute(*canvas_, screen);
+            ImGuiIO& io = ImGui::GetIO();
+            io.DisplaySize = ImVec2(screen.x, screen.y);
+            io.DeltaTime = 1.0f / 60.0f;
+            ImGui::NewFrame();
+            view.Draw(*ImGui::GetBackgroundDrawList(), marks, flat, viewport, &layout, layout.scale());
+            ImGui::EndFrame();
+        };
+        const auto onScreen = [&](const Vec2& canvasPoint) {
+            return Vec3{canvasPoint.x * layout.scale() / (screen.x * 0.5f),
+                        canvasPoint.y * layout.scale() / (screen.y * 0.5f), 0.0f};
+        };
+        const auto inPixels = [&](const UiRect& r) {
+            const float k = layout.scale();
+            return UiRect{{screen.x * 0.5f + r.min.x * k, screen.y * 0.5f - r.max.y * k},
+                          {screen.x * 0.5f + r.max.x * k, screen.y * 0.5f - r.min.y * k}};
+        };
+
+        layout.Compute(*canvas_, screen);
+        app::WorldMarks everywhere;
+        app::WorldMarks underFloating;
+        std::vector<UiRect> shownGroups;
+        for (const CanvasLayout::Group& g : layout.groups()) {
+            if (!g.shown || g.placement.fillScreen || g.anchor->overlay ||
+                (g.floating && g.anchor->moveWith.Get() != nullptr)) {
+                continue;
+            }
+            shownGroups.push_back(inPixels(g.placed));
+            const Vec3 at = onScreen(g.placed.centre());
+            everywhere.props.push_back({at, 250.0f, 6, 2});
+            everywhere.domes.push_back(
+                {at + Vec3{0.0f, -0.08f, 0.0f}, app::DomeGood::Speed, 2, {1, 1, 0, 1}});
+            if (g.floating) {
+                underFloating.props.push_back({at, 20.0f, 1, 0});
+            }
+        }
+        ASSERT_EQ(underFloating.props.size(), 2u) << "the tutorial and the reward message";
+
+        draw(everywhere);
+        for (const WorldMarksView::DrawnMark& m : view.drawn()) {
+            for (const UiRect& g : shownGroups) {
+                EXPECT_FALSE(m.rect.Overlaps(g))
+                    << "a mark at " << Describe(m.rect) << " covers " << Describe(g);
+            }
+        }
+        draw(underFloating);
+        EXPECT_TRUE(view.drawn().empty()) << "a badge shows under the tutorial or the reward message";
+
+        At("Tutorial").SetActive(false);
+        At("RewardMessage").transform().SetLocalScale({0.0f, 0.0f, 0.0f});
+        draw(underFloating);
+        EXPECT_EQ(view.drawn().size(), 2u) << "the badges come back once the floating groups have gone";
+        At("Tutorial").SetActive(true);
+        At("RewardMessage").transform().SetLocalScale({1.15f, 1.15f, 1.0f});
     }
 }
 
