@@ -231,9 +231,8 @@ TEST_F(HudLayout, EveryWidgetInsideTheWindowAndNoGroupCoversAnother) {
             }
             const std::string group = GroupName(obj);
             if (!group.empty()) {
-                // Looked up once: `groups[group] = ... groups[group] ...` may insert first.
-                const auto [it, first] = groups.try_emplace(group, r);
-                if (!first) {
+                // GCC evaluates the left side of a class assignment first, so look up once.
+                if (const auto [it, added] = groups.try_emplace(group, r); !added) {
                     it->second = Union(it->second, r);
                 }
             }
