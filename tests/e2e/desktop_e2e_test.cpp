@@ -71,6 +71,7 @@ TEST(Desktop, FullScreenSwitchesBothWaysWithF11AndFromTheCommandLine) {
     };
     const Case cases[] = {
         {"--press F11@24", 1280, 1024},
+        {"--press F11@88", 1280, 1024},       // the last drawn frame is the one that switched
         {"--press F11@24,F11@56", 540, 960},  // back to the window it was
         {"--fullscreen", 1280, 1024},
         {"--fullscreen --press F11@24", 540, 960},  // to the size asked for
