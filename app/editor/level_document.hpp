@@ -25,6 +25,10 @@ struct ChangeReport {
     bool ok = false;
     std::string error;
     std::vector<std::string> notes;
+    // What an authoring command could not keep of the level (a pit outside a smaller city, a
+    // reference whose target is gone). A change with losses is not kept unless asked again with
+    // the losses accepted, as `lootrun author` saves one only with --force.
+    std::vector<std::string> losses;
 };
 
 class LevelDocument {
