@@ -53,6 +53,16 @@ FieldChoices ChoicesOf(LevelEditor& editor) {
     return choices;
 }
 
+// The change again with its losses accepted, made on the object it was refused for whatever is
+// selected when the designer accepts.
+std::function<editor::ChangeReport()> Accepting(LevelEditor& editor,
+                                                std::function<editor::ChangeReport()> change) {
+    return [&editor, where = editor.selection(), change = std::move(change)] {
+        editor.Select(where);
+        return change();
+    };
+}
+
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -131,7 +141,8 @@ void InspectorPanel::RevertButton(LevelEditor& editor, size_t component, const s
     ImGui::PushID(id.c_str());
     if (ImGui::SmallButton("<")) {
         Apply(id, "Revert " + key, editor.RevertToTemplate(component, key), messages,
-              [&editor, component, key] { return editor.RevertToTemplate(component, key, true); });
+              Accepting(editor,
+                        [&editor, component, key] { return editor.RevertToTemplate(component, key, true); }));
     }
     if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip("Overridden: revert to the template's value");
@@ -267,7 +278,10 @@ void InspectorPanel::Component(LevelEditor& editor, size_t index, const Inspecte
         enabledSchema.kind = FieldKind::Bool;
         LevelJson enabled = c.enabled;
         if (FieldWidget("enabled", enabledSchema, enabled, "", choices, c.enabledOverridden).committed) {
-            Apply(prefix + "enabled", "Set enabled", editor.SetField(index, "enabled", enabled), messages);
+            Apply(prefix + "enabled", "Set enabled", editor.SetField(index, "enabled", enabled), messages,
+                  Accepting(editor, [&editor, index, enabled] {
+                      return editor.SetField(index, "enabled", enabled, true);
+                  }));
         }
         Fault(prefix + "enabled");
     }
@@ -293,7 +307,9 @@ void InspectorPanel::Component(LevelEditor& editor, size_t index, const Inspecte
             const LevelJson applied = pending_.key == key ? pending_.value : value;
             pending_ = {};
             Apply(key, "Set " + name, editor.SetField(index, name, applied), messages,
-                  [&editor, index, name, applied] { return editor.SetField(index, name, applied, true); });
+                  Accepting(editor, [&editor, index, name, applied] {
+                      return editor.SetField(index, name, applied, true);
+                  }));
         } else if (pending_.key == key && !ImGui::IsAnyItemActive()) {
             pending_ = {};  // left without finishing (Esc)
         }
@@ -315,7 +331,9 @@ void InspectorPanel::Component(LevelEditor& editor, size_t index, const Inspecte
             }
             if (ImGui::Button(command.c_str())) {
                 Apply(prefix + "!" + command, command, editor.RunCommand(index, command), messages,
-                      [&editor, index, command] { return editor.RunCommand(index, command, true); });
+                      Accepting(editor, [&editor, index, command] {
+                          return editor.RunCommand(index, command, true);
+                      }));
             }
         }
         for (const std::string& command : c.commands) {
@@ -369,8 +387,9 @@ bool InspectorPanel::FinishPick(LevelEditor& editor, EditMessages& messages, Ref
     const size_t component = pick.component;
     const std::string field = pick.field;
     Apply(fmt::format("c{}/{}", component, field), "Set " + field, editor.SetField(component, field, value),
-          messages,
-          [&editor, component, field, value] { return editor.SetField(component, field, value, true); });
+          messages, Accepting(editor, [&editor, component, field, value] {
+              return editor.SetField(component, field, value, true);
+          }));
     return true;
 }
 
