@@ -156,8 +156,7 @@ private:
 bool KeepOrRefuse(Context& context, const std::vector<std::string>& losses, bool accept,
                   std::string_view what, const app::AuthoringWhere& where, std::string& error) {
     for (const std::string& lost : losses) {
-        context.log().Info(
-            fmt::format("{}: {} on \"{}\" cannot keep {}", where.level, what, where.object, lost));
+        context.log().Info(app::LossLine(where, what, lost));
     }
     if (losses.empty() || accept) {
         return true;
