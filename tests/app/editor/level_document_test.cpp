@@ -60,6 +60,32 @@ TEST_F(EditorTest, AnUnchangedLevelSavesTheSameBytes) {
     }
 }
 
+TEST_F(EditorTest, ALevelLaidOutByHandKeepsItsBytesUntilItChanges) {
+    // The small level is written compactly, not as the level writer lays a level out.
+    OpenText();
+    ASSERT_NE(editor_.document().text(), kSmallLevel);
+    std::string error;
+    ASSERT_TRUE(editor_.Save(error)) << error;
+    EXPECT_EQ(ReadAll(level_), kSmallLevel) << "saved unchanged";
+
+    // Changed and changed back by undo is unchanged too.
+    SelectPath("Editor");
+    ASSERT_TRUE(editor_.SetField(0, "rows", 4).ok);
+    ASSERT_TRUE(editor_.Undo());
+    ASSERT_TRUE(editor_.Save(error)) << error;
+    EXPECT_EQ(ReadAll(level_), kSmallLevel) << "saved after an undo";
+
+    ASSERT_TRUE(editor_.Redo());
+    ASSERT_TRUE(editor_.Save(error)) << error;
+    EXPECT_EQ(ReadAll(level_), editor_.document().text())
+        << "a change writes the level as the writer lays it out";
+    // The file now holds the changed state: going back to the opened one is a change to save.
+    ASSERT_TRUE(editor_.Undo());
+    EXPECT_TRUE(editor_.document().dirty());
+    ASSERT_TRUE(editor_.Save(error)) << error;
+    EXPECT_EQ(ReadAll(level_), editor_.document().text());
+}
+
 TEST_F(EditorTest, CommandsAndFieldChangesGiveWhatLootrunAuthorGives) {
     // A pit block draws its construction pieces at random: the same draws as the command line.
     const std::string shipped = ReadAll(fs::path(LOOTRUN_SOURCE_DIR) / "levels" / "game.json");
