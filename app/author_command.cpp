@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/commands.hpp"
+#include "app/count_text.hpp"
 #include "app/level_authoring.hpp"
 #include "platform/core/context.hpp"
 #include "platform/level/authoring.hpp"
@@ -142,8 +143,9 @@ int RunAuthor(const AuthorOptions& o) {
         Say(stderr, error);
         return 1;
     }
-    Say(stdout, fmt::format("{}: {} on \"{}\": saved, {} objects, {} components, {} templates", o.level,
-                            o.command, o.object, after.objects, after.components, after.templates));
+    Say(stdout, fmt::format("{}: {} on \"{}\": saved, {}, {}, {}", o.level, o.command, o.object,
+                            CountOf(after.objects, "object"), CountOf(after.components, "component"),
+                            CountOf(after.templates, "template")));
     return 0;
 }
 

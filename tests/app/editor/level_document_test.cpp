@@ -142,6 +142,16 @@ TEST_F(EditorTest, UndoingUpdateCityGivesBackTheLevelByteForByte) {
     r = editor_.SetField(planner, "rows", 2, /*acceptLosses=*/true);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(editor_.scene().FindByPath("City/BLOCK, r: 2, c: 0"), nullptr);
+    // The pits of the third row go with it, each named as the command line names it.
+    const std::string lead = level_.string() + ": set rows on \"City\" cannot keep ";
+    EXPECT_EQ(r.notes,
+              (std::vector<std::string>{
+                  lead + "the pit of block \"BLOCK, r: 2, c: 0\", outside the new 2 x 3 grid",
+                  lead + "the pit of block \"BLOCK, r: 2, c: 2\", outside the new 2 x 3 grid",
+                  lead + "\"LootrunManager\": LootrunManager.pitAnchors[2] pointed at \"City/BLOCK, r: 2, c: "
+                         "0/Pit/Anchor\", which is gone",
+                  lead + "\"LootrunManager\": LootrunManager.pitAnchors[3] pointed at \"City/BLOCK, r: 2, c: "
+                         "2/Pit/Anchor\", which is gone"}));
     ASSERT_TRUE(editor_.SetField(planner, "blockSpacingX", 4).ok);
     const Vec3 before = editor_.scene().FindByPath("City/BLOCK, r: 1, c: 0")->transform().localPosition();
     r = editor_.RunCommand(planner, "UpdateCity");
