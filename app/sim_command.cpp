@@ -3,7 +3,9 @@
 // allows and prints the standings.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "app/commands.hpp"
@@ -47,8 +49,14 @@ int RunSim(const SimOptions& o) {
         return 2;
     }
     MatchReporter reporter(session.context());
+    int traceErrno = 0;  // why the trace stopped being written, when it did
     if (traceOut.is_open()) {
-        reporter.TraceTo([&traceOut](const std::string& line) { traceOut << line << '\n'; });
+        reporter.TraceTo([&traceOut, &traceErrno](const std::string& line) {
+            if (traceOut) {
+                traceOut << line << '\n';
+                traceErrno = traceOut ? 0 : errno;
+            }
+        });
     }
     const bool progress = !o.json && isatty(STDOUT_FILENO) != 0 && o.levels > 1;
     std::vector<LevelResult> results;
@@ -67,6 +75,19 @@ int RunSim(const SimOptions& o) {
     }
     if (progress) {
         std::fputc('\n', stderr);
+    }
+    if (traceOut.is_open()) {
+        // A trace cut short (a full disk) is a failure, not a match reported in full.
+        traceOut.flush();
+        if (!traceOut && traceErrno == 0) {
+            traceErrno = errno;
+        }
+        traceOut.close();
+        if (traceOut.fail()) {
+            std::fprintf(stderr, "lootrun sim: cannot write the trace file %s: %s\n",
+                         OneLineMessage(o.trace).c_str(), std::strerror(traceErrno != 0 ? traceErrno : EIO));
+            return 1;
+        }
     }
     std::fputs((o.json ? SummaryJson(o.seed, results) : SummaryText(results)).c_str(), stdout);
     return 0;

@@ -637,6 +637,20 @@ TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
     EXPECT_NE(seven.out.find("\"seed\": 7,"), std::string::npos) << seven.out;
 }
 
+// Output lost to a full disk is a failure, never a success: the trace file and standard output.
+TEST_F(LevelCommands, OutputThatCannotBeWrittenIsAFailure) {
+    const RunResult trace = RunLootrun({"sim", "--human", "idle", "--trace", "/dev/full"}, scratch_ / "out");
+    EXPECT_EQ(trace.code, 1);
+    EXPECT_EQ(trace.err, "lootrun sim: cannot write the trace file /dev/full: No space left on device\n");
+    const fs::path err = scratch_ / "out" / "err.txt";
+    const std::string cmd = testing_support::Quote(testing_support::kLootrun) + " check " +
+                            testing_support::Quote(level_.string()) + " >/dev/full 2>" +
+                            testing_support::Quote(err.string());
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(ReadAll(err), "lootrun: cannot write the output: No space left on device\n");
+}
+
 TEST_F(LevelCommands, VersionPrintsTheVersion) {
     const RunResult r = RunLootrun({"--version"}, scratch_ / "out");
     EXPECT_EQ(r.code, 0);
