@@ -107,9 +107,11 @@ void RegisterSimCommand(CLI::App& app) {
         ->capture_default_str();
     sim->add_option("--human", options->human, "Who plays the human leader: autopilot, idle or replay:FILE")
         ->capture_default_str();
-    sim->add_option("--trace", options->trace, "Write the match's events as JSON lines to FILE");
+    sim->add_option("--trace", options->trace, "Write the match's events as JSON lines to FILE")
+        ->check(NotEmpty());
     sim->add_option("--level-dir", options->levelDir,
-                    "Folder with build.json and the scene files (default: shipped)");
+                    "Folder with build.json and the scene files (default: shipped)")
+        ->check(NotEmpty());
     sim->add_flag("--json", options->json, "Print a JSON summary instead of the standings table");
     sim->callback([options] { SetExitCode(RunSim(*options)); });
 }

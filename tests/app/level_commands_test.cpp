@@ -587,6 +587,10 @@ TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
          "lootrun: --levels: must be a whole number from 1 to 1000 (got \"0\") (see lootrun --help)"},
         {{"sim", "--bog\xffus"},
          "lootrun: The following argument was not expected: --bog\\xffus (see lootrun --help)"},
+        // An empty name is not the option left out.
+        {{"sim", "--level-dir", ""}, "lootrun: --level-dir: must not be empty (see lootrun --help)"},
+        {{"sim", "--trace", ""}, "lootrun: --trace: must not be empty (see lootrun --help)"},
+        {{"balance", "--report", ""}, "lootrun: --report: must not be empty (see lootrun --help)"},
         {{"balance", "--seed", "-1"}, "lootrun: --seed: " + seedRange + " (got \"-1\") (see lootrun --help)"},
         // The last seeds of a run would wrap round to 0.
         {{"balance", "--seed", "18446744073709551615", "--matches", "2"},
@@ -618,6 +622,8 @@ TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
              "lootrun: --at: must be a number of at least 0 (got \"nan\") (see lootrun --help)"},
             {{"watch", "--speed", "nan"},
              "lootrun: --speed: must be a number from 0.25 to 16 (got \"nan\") (see lootrun --help)"},
+            {{"play", "--record", ""}, "lootrun: --record: must not be empty (see lootrun --help)"},
+            {{"watch", "--screenshot", ""}, "lootrun: --screenshot: must not be empty (see lootrun --help)"},
             {{"edit", level_.string(), "--frames", "-1"},
              "lootrun: --frames: " + frames + " (see lootrun --help)"},
             {{"edit", level_.string(), "--quit-after", "nan"},
