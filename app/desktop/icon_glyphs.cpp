@@ -67,7 +67,7 @@ struct Pen {
         dl.PathStroke(col, 0, width * s);
     }
     void Text(float x, float y, float height, ImU32 col, const char* text) const {
-        ImFont* font = UiFont();
+        ImFont* font = UiFont(height * s);
         const ImVec2 extent = font->CalcTextSizeA(height * s, 1000.0f, 0.0f, text);
         dl.AddText(font, height * s, ImVec2(c.x + x * s - extent.x * 0.5f, c.y + y * s - extent.y * 0.5f),
                    col, text);

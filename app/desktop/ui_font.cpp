@@ -2,12 +2,19 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <span>
 
 namespace lr::desktop {
 
 namespace {
+
+// The HUD's face at a few sizes, largest first. A text is drawn from the smallest face at least as
+// large as it, so no glyph is shrunk to less than half its size: a 72-pixel glyph drawn 12 pixels
+// high loses its shape (a 0 reads as a Q on a phone's scoreboard).
+constexpr float kUiFaceSizes[] = {72.0f, 36.0f, 18.0f};
 
 // The first of the faces the system has, at size pixels; ImGui's built-in font where it has none.
 ImFont* AddFirstFont(std::span<const char* const> paths, float size) {
@@ -34,8 +41,9 @@ void LoadUiFont() {
         "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
         "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
     };
-    // Rasterised large: HUD texts are scaled down far more often than up.
-    AddFirstFont(kFonts, 72.0f);
+    for (const float size : kUiFaceSizes) {
+        AddFirstFont(kFonts, size);
+    }
 }
 
 void LoadPanelFont(float size) {
@@ -48,15 +56,21 @@ void LoadPanelFont(float size) {
     ImGui::GetIO().FontDefault = AddFirstFont(kFonts, size);
 }
 
-ImFont* UiFont() {
+ImFont* UiFont(float pixelSize) {
     if (ImGui::GetCurrentContext() == nullptr || ImGui::GetIO().Fonts->Fonts.empty()) {
         return nullptr;
     }
-    return ImGui::GetIO().Fonts->Fonts[0];
+    const ImVector<ImFont*>& fonts = ImGui::GetIO().Fonts->Fonts;
+    ImFont* best = fonts[0];
+    const int faces = std::min(fonts.Size, static_cast<int>(std::size(kUiFaceSizes)));
+    for (int i = 1; i < faces && fonts[i]->FontSize >= pixelSize; ++i) {
+        best = fonts[i];
+    }
+    return best;
 }
 
 Vec2 MeasureUiText(std::string_view text, float pixelSize) {
-    ImFont* font = UiFont();
+    ImFont* font = UiFont(pixelSize);
     if (font == nullptr || text.empty() || pixelSize < 1.0f) {
         return {};
     }

@@ -89,7 +89,7 @@ void DrawText(ImDrawList& dl, const GameObject& obj, const UiText& text, const W
     if (size < 1.0f) {
         return;
     }
-    ImFont* font = UiFont();
+    ImFont* font = UiFont(size);
     const UiRect box = TextRect(text, p, &MeasureUiText);
     const float alpha = Clamp01(text.color.a);
     const TextBackground back = BackgroundOf(obj, text, worldLabel);

@@ -44,7 +44,7 @@ bool Project(const Mat4& viewProj, const Viewport& view, const Vec3& p, Vec2& ou
 }
 
 Vec2 Measure(const char* text, float px) {
-    const ImVec2 e = UiFont()->CalcTextSizeA(px, 1e6f, 0.0f, text);
+    const ImVec2 e = UiFont(px)->CalcTextSizeA(px, 1e6f, 0.0f, text);
     return {e.x, e.y};
 }
 
@@ -80,7 +80,6 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
     }
     const UiRect screen{{static_cast<float>(view.x), static_cast<float>(view.y)},
                         {static_cast<float>(view.x + view.w), static_cast<float>(view.y + view.h)}};
-    ImFont* font = UiFont();
 
     // The human's tag first: it must never be hidden by a badge.
     if (marks.hasYou) {
@@ -97,7 +96,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                 Pill(dl, pill, kLabelBackdrop);
                 dl.AddRect(ImVec2(pill.min.x, pill.min.y), ImVec2(pill.max.x, pill.max.y), Im(marks.youColor),
                            pill.size().y * 0.5f, 0, std::max(2.0f, px * 0.1f));
-                dl.AddText(font, px, ImVec2(pill.centre().x - e.x * 0.5f, pill.centre().y - e.y * 0.5f),
+                dl.AddText(UiFont(px), px, ImVec2(pill.centre().x - e.x * 0.5f, pill.centre().y - e.y * 0.5f),
                            Im(kWhite), "YOU");
                 Claim(pill);
             }
@@ -125,7 +124,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
         dl.AddCircleFilled(iconAt, icon * 0.5f, Im(d.color), 20);
         DrawIconGlyph(dl, d.good == app::DomeGood::Speed ? IconGlyph::Bolt : IconGlyph::Figure, iconAt,
                       icon * 0.8f, {0.05f, 0.06f, 0.1f, 1.0f});
-        dl.AddText(font, px, ImVec2(iconAt.x + icon * 0.5f + px * 0.2f, pill.centre().y - e.y * 0.5f),
+        dl.AddText(UiFont(px), px, ImVec2(iconAt.x + icon * 0.5f + px * 0.2f, pill.centre().y - e.y * 0.5f),
                    Im(kWhite), text);
         Claim(pill);
     }
@@ -161,7 +160,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
         }
         dl.AddRectFilled(ImVec2(pill.min.x, pill.min.y), ImVec2(pill.max.x, pill.max.y), Im(kLabelBackdrop),
                          px * 0.35f);
-        dl.AddText(font, px, ImVec2(at.x - e.x * 0.5f, pill.min.y + px * 0.1f), Im(kValueGold), text);
+        dl.AddText(UiFont(px), px, ImVec2(at.x - e.x * 0.5f, pill.min.y + px * 0.1f), Im(kValueGold), text);
         const float rowY = pill.max.y - pip * 1.05f;
         if (m.needed <= kMaxPips) {
             // One pip per carrier it needs, filled as carriers arrive.
@@ -237,7 +236,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                 const UiRect tag =
                     UiRect::Around({c.x, c.y + r + e.y * 0.6f}, {e.x + px * 0.6f, e.y + px * 0.1f});
                 Pill(dl, tag, kLabelBackdrop);
-                dl.AddText(font, px, ImVec2(tag.centre().x - e.x * 0.5f, tag.centre().y - e.y * 0.5f),
+                dl.AddText(UiFont(px), px, ImVec2(tag.centre().x - e.x * 0.5f, tag.centre().y - e.y * 0.5f),
                            Im(kWhite), label);
             }
         }
