@@ -17,6 +17,12 @@ public:
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() { Expire(); }
 
+    // Scene objects and components come from the engine's block pool: a figure spawned mid-match
+    // takes blocks freed earlier or carved from a slab, not one heap block per part. (Under
+    // AddressSanitizer they are the heap's, so a dangling pointer is still caught.)
+    static void* operator new(size_t size);
+    static void operator delete(void* p) noexcept;
+
     // False once the object has been destroyed; every Ref to it is empty from then on.
     bool IsAlive() const { return life_.generation != 0; }
     // What a listener or routine keeps to stop when this object dies; never alive once it has.
