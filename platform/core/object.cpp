@@ -15,11 +15,11 @@
 namespace lr {
 
 #if defined(LR_OBJECTS_FROM_HEAP)
-void* Object::operator new(size_t size) {
+void* AllocateObjectBlock(size_t size) {
     return ::operator new(size);
 }
 
-void Object::operator delete(void* p) noexcept {
+void FreeObjectBlock(void* p) noexcept {
     ::operator delete(p);
 }
 #else
@@ -34,16 +34,24 @@ BlockPool& Pool() {
 
 }  // namespace
 
-void* Object::operator new(size_t size) {
+void* AllocateObjectBlock(size_t size) {
     if (void* p = Pool().Allocate(size)) {
         return p;
     }
     throw std::bad_alloc();
 }
 
-void Object::operator delete(void* p) noexcept {
+void FreeObjectBlock(void* p) noexcept {
     Pool().Free(p);
 }
 #endif
+
+void* Object::operator new(size_t size) {
+    return AllocateObjectBlock(size);
+}
+
+void Object::operator delete(void* p) noexcept {
+    FreeObjectBlock(p);
+}
 
 }  // namespace lr

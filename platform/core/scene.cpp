@@ -236,7 +236,7 @@ void Scene::KillTree(GameObject* obj) {
         return;
     }
     // Children first, so a parent's OnDestroy still sees itself whole.
-    const std::vector<Transform*> children = obj->transform().children_;
+    const Transform::ChildList children = obj->transform().children_;
     for (Transform* child : children) {
         KillTree(&child->gameObject());
     }
