@@ -1,5 +1,7 @@
 #include "city/grid_shape.hpp"
 
+#include "platform/core/game_object.hpp"  // MakeRefSlot for the generation list
+
 namespace lr {
 
 void GridShape::VisitShape(FieldVisitor& v) {

@@ -6,6 +6,7 @@
 
 #include "app/game_session.hpp"
 #include "app/level_authoring.hpp"
+#include "app/scene_contract.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/level/file_scene_source.hpp"
@@ -157,6 +158,7 @@ bool OpenLevels(const std::string& levelDir, const std::vector<FieldOverride>& o
         }
         source->SetSceneText(1, std::move(text));
     }
+    source->sceneContract = ScenePositionFault;  // a level that cannot be played is refused
     if (!source->CheckScenes(error)) {
         return false;
     }
