@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/commands.hpp"
+#include "app/count_text.hpp"
 #include "app/level_authoring.hpp"
 #include "platform/core/context.hpp"
 #include "platform/level/authoring.hpp"
@@ -77,7 +78,7 @@ bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, const Aut
 // are listed either way.
 bool RefuseLosses(const std::vector<std::string>& losses, const AuthorOptions& o) {
     for (const std::string& lost : losses) {
-        Say(stderr, fmt::format("{}: {} on \"{}\" cannot keep {}", o.level, o.command, o.object, lost));
+        Say(stderr, LossLine({o.level, o.object}, o.command, lost));
     }
     if (losses.empty() || o.force) {
         return false;
@@ -142,8 +143,9 @@ int RunAuthor(const AuthorOptions& o) {
         Say(stderr, error);
         return 1;
     }
-    Say(stdout, fmt::format("{}: {} on \"{}\": saved, {} objects, {} components, {} templates", o.level,
-                            o.command, o.object, after.objects, after.components, after.templates));
+    Say(stdout, fmt::format("{}: {} on \"{}\": saved, {}, {}, {}", o.level, o.command, o.object,
+                            CountOf(after.objects, "object"), CountOf(after.components, "component"),
+                            CountOf(after.templates, "template")));
     return 0;
 }
 

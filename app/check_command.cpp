@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/commands.hpp"
+#include "app/count_text.hpp"
 #include "app/scene_contract.hpp"
 #include "platform/core/context.hpp"
 #include "platform/level/file_scene_source.hpp"
@@ -18,11 +19,6 @@
 namespace lr::app {
 
 namespace {
-
-// "1 scene", "2 scenes".
-std::string Count(size_t n, const char* noun) {
-    return fmt::format("{} {}{}", n, noun, n == 1 ? "" : "s");
-}
 
 // A build file is a JSON object with "scenes" and no level "format".
 bool IsBuildFile(const LevelJson& doc) {
@@ -45,7 +41,7 @@ bool CheckBuildFile(const std::string& path, std::string& summary, std::string& 
     if (!source.CheckScenes(error)) {
         return false;
     }
-    summary = fmt::format("{}: build list of {}, each checked", path, Count(source.SceneCount(), "scene"));
+    summary = fmt::format("{}: build list of {}, each checked", path, CountOf(source.SceneCount(), "scene"));
     return true;
 }
 
@@ -62,8 +58,8 @@ bool CheckSceneFile(const std::string& path, const std::string& text, std::strin
             return false;
         }
     }
-    summary = fmt::format("{}: {}, {}, {}", path, Count(stats.objects, "object"),
-                          Count(stats.components, "component"), Count(stats.templates, "template"));
+    summary = fmt::format("{}: {}, {}, {}", path, CountOf(stats.objects, "object"),
+                          CountOf(stats.components, "component"), CountOf(stats.templates, "template"));
     return true;
 }
 

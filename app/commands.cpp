@@ -62,6 +62,23 @@ CLI::Validator PositiveSeconds() {
         "SECONDS > 0", "SECONDS");
 }
 
+CLI::Validator FiniteNumber(double min, double max) {
+    const std::string range =
+        std::isinf(max) ? fmt::format("of at least {}", min) : fmt::format("from {} to {}", min, max);
+    return CLI::Validator(
+        [min, max, range](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) || value < min ||
+                value > max) {
+                return fmt::format("must be a number {} (got \"{}\")", range, OneLineMessage(text));
+            }
+            return {};
+        },
+        std::isinf(max) ? fmt::format("NUMBER >= {}", min) : fmt::format("NUMBER in [{} - {}]", min, max),
+        "NUMBER");
+}
+
 std::string NearestCommand(const CLI::App& app, const std::string& typed) {
     // Edit distance with swaps of neighbours ("plya" is one step from "play").
     const auto distance = [](const std::string& a, const std::string& b) {

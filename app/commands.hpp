@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace lr::app {
 
@@ -28,6 +30,9 @@ void SetExitCode(int code);
 CLI::Validator WholeNumber(uint64_t min, uint64_t max);
 // A finite number of seconds greater than 0 ("nan" and "inf" are refused).
 CLI::Validator PositiveSeconds();
+// A finite number from min to max (no upper end when max is infinite); "nan" is refused, as is
+// "inf" (CLI::Range lets "nan" through, since no comparison with it is true).
+CLI::Validator FiniteNumber(double min, double max = std::numeric_limits<double>::infinity());
 
 // The registered subcommand whose name is nearest to `typed` (for "did you mean").
 std::string NearestCommand(const CLI::App& app, const std::string& typed);

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
             return app.exit(e);  // --help and the like print and succeed
         }
         // A usage fault: one line, exit 2.
-        std::fprintf(stderr, "lootrun: %s (see lootrun --help)\n", e.what());
+        // CLI11 quotes what was typed, which may be any bytes: the line stays valid text.
+        std::fprintf(stderr, "lootrun: %s (see lootrun --help)\n", lr::OneLineMessage(e.what()).c_str());
         return 2;
     }
     return lr::app::ExitCode();

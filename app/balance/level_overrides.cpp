@@ -142,9 +142,17 @@ bool OpenLevels(const std::string& levelDir, const std::vector<FieldOverride>& o
                 return false;
             }
             for (Component* component : targets) {
+                std::vector<std::string> losses;
                 if (!SetFieldAndRerun(context, *component, o.field, o.value,
-                                      {level, PathOf(component->gameObject())}, fault)) {
+                                      {level, PathOf(component->gameObject())}, fault, nullptr, &losses)) {
                     error = fmt::format("{} {}: {}", o.option, o.text, fault);
+                    return false;
+                }
+                // A regeneration that drops what the level had set would measure another level.
+                if (!losses.empty()) {
+                    error = fmt::format(
+                        "{} {}: {}: the change cannot keep {}{}", o.option, o.text, level, losses.front(),
+                        losses.size() > 1 ? fmt::format(" (and {} more)", losses.size() - 1) : std::string());
                     return false;
                 }
             }

@@ -151,6 +151,21 @@ private:
     std::vector<Level> path_;
 };
 
+// Lists what the command could not keep, in `lootrun author`'s words, and refuses the change unless
+// the losses are accepted.
+bool KeepOrRefuse(Context& context, const std::vector<std::string>& losses, bool accept,
+                  std::string_view what, const app::AuthoringWhere& where, std::string& error) {
+    for (const std::string& lost : losses) {
+        context.log().Info(app::LossLine(where, what, lost));
+    }
+    if (losses.empty() || accept) {
+        return true;
+    }
+    error = fmt::format("{}: not changed: {} authored {} would be lost; apply it anyway to keep the change",
+                        where.level, losses.size(), losses.size() == 1 ? "value" : "values");
+    return false;
+}
+
 }  // namespace
 
 void LevelEditor::SelectObject(const GameObject* obj) {
@@ -278,7 +293,7 @@ std::vector<ObjectAddress> LevelEditor::Search(std::string_view query) {
 ChangeReport LevelEditor::EditSelected(const std::string& label, const ObjectEdit& edit,
                                        const ObjectAddress* selectAfter) {
     if (selected() == nullptr) {
-        return ChangeReport{false, "nothing is selected", {}};
+        return ChangeReport{false, "nothing is selected", {}, {}};
     }
     const ObjectAddress address = selection();
     return Refreshed(document_.Apply(
@@ -294,43 +309,61 @@ ChangeReport LevelEditor::EditSelected(const std::string& label, const ObjectEdi
         selectAfter));
 }
 
-ChangeReport LevelEditor::SetField(size_t component, std::string_view field, const LevelJson& value) {
+ChangeReport LevelEditor::SetField(size_t component, std::string_view field, const LevelJson& value,
+                                   bool acceptLosses) {
     const TemplateLink link = LinkOf(selection());
     const ObjectAddress root = link.instanceRoot;
-    return EditSelected(fmt::format("Set {}", field),
-                        [&](Context& context, GameObject& obj, std::string& error) {
-                            const std::vector<Component*> components = AuthoredComponents(obj);
-                            if (component >= components.size()) {
-                                error = fmt::format("\"{}\" has no component {}", obj.Path(), component);
-                                return false;
-                            }
-                            GameObject* anchor = root.Resolve(context.scene());
-                            return app::SetFieldAndRerun(context, *components[component], field, value.dump(),
-                                                         {document_.path(), obj.Path()}, error, anchor);
-                        });
+    std::vector<std::string> losses;
+    std::string text;
+    try {
+        text = value.dump();
+    } catch (const LevelJson::exception&) {
+        return {false, fmt::format("{}: the value is not valid UTF-8", field), {}, {}};
+    }
+    ChangeReport report = EditSelected(
+        fmt::format("Set {}", field), [&](Context& context, GameObject& obj, std::string& error) {
+            const std::vector<Component*> components = AuthoredComponents(obj);
+            if (component >= components.size()) {
+                error = fmt::format("\"{}\" has no component {}", obj.Path(), component);
+                return false;
+            }
+            GameObject* anchor = root.Resolve(context.scene());
+            const app::AuthoringWhere where{document_.path(), obj.Path()};
+            return app::SetFieldAndRerun(context, *components[component], field, text, where, error, anchor,
+                                         &losses) &&
+                   KeepOrRefuse(context, losses, acceptLosses, fmt::format("set {}", field), where, error);
+        });
+    report.losses = std::move(losses);
+    return report;
 }
 
-ChangeReport LevelEditor::RunCommand(size_t component, std::string_view command) {
-    return EditSelected(std::string(command), [&](Context& context, GameObject& obj, std::string& error) {
-        const std::vector<Component*> components = AuthoredComponents(obj);
-        if (component >= components.size()) {
-            error = fmt::format("\"{}\" has no component {}", obj.Path(), component);
-            return false;
-        }
-        Component& c = *components[component];
-        const AuthoringCommand* found = AuthoringRegistry::Global().Find(c.TypeName(), command);
-        if (found == nullptr) {
-            error = fmt::format("{} has no command {}", c.TypeName(), command);
-            return false;
-        }
-        return app::RunAuthoringCommand(context, c, *found, {document_.path(), obj.Path()}, error);
-    });
+ChangeReport LevelEditor::RunCommand(size_t component, std::string_view command, bool acceptLosses) {
+    std::vector<std::string> losses;
+    ChangeReport report =
+        EditSelected(std::string(command), [&](Context& context, GameObject& obj, std::string& error) {
+            const std::vector<Component*> components = AuthoredComponents(obj);
+            if (component >= components.size()) {
+                error = fmt::format("\"{}\" has no component {}", obj.Path(), component);
+                return false;
+            }
+            Component& c = *components[component];
+            const AuthoringCommand* found = AuthoringRegistry::Global().Find(c.TypeName(), command);
+            if (found == nullptr) {
+                error = fmt::format("{} has no command {}", c.TypeName(), command);
+                return false;
+            }
+            const app::AuthoringWhere where{document_.path(), obj.Path()};
+            return app::RunAuthoringCommand(context, c, *found, where, error, &losses) &&
+                   KeepOrRefuse(context, losses, acceptLosses, command, where, error);
+        });
+    report.losses = std::move(losses);
+    return report;
 }
 
-ChangeReport LevelEditor::RevertToTemplate(size_t component, std::string_view key) {
+ChangeReport LevelEditor::RevertToTemplate(size_t component, std::string_view key, bool acceptLosses) {
     const TemplateLink link = LinkOf(selection());
     if (!link.linked()) {
-        return {false, "the selection is not part of a template instance", {}};
+        return {false, "the selection is not part of a template instance", {}, {}};
     }
     if (component == kHeader) {
         return SetHeader(key, link.TemplateHeaderValue(key));
@@ -338,10 +371,10 @@ ChangeReport LevelEditor::RevertToTemplate(size_t component, std::string_view ke
     GameObject* obj = selected();
     const std::vector<Component*> components = AuthoredComponents(*obj);
     if (component >= components.size()) {
-        return {false, fmt::format("\"{}\" has no component {}", obj->Path(), component), {}};
+        return {false, fmt::format("\"{}\" has no component {}", obj->Path(), component), {}, {}};
     }
     const std::string componentKey = ComponentKeys(components)[component];
-    return SetField(component, key, link.TemplateFieldValue(componentKey, std::string(key)));
+    return SetField(component, key, link.TemplateFieldValue(componentKey, std::string(key)), acceptLosses);
 }
 
 ChangeReport LevelEditor::SetHeader(std::string_view key, const LevelJson& value) {

@@ -274,15 +274,23 @@ TEST_F(LevelCommands, DeepNestingIsRefusedInEveryFileALoadReads) {
         std::vector<std::string> args;
         std::string message;
     };
-    const Case cases[] = {
-        {{"check", scene.string()}, scene.string() + ": line 1, column 70: nesting deeper than 64 levels"},
-        {{"check", build}, build + ": line 1, column 75: nesting deeper than 64 levels"},
-        {{"sim", "--level-dir", dir.string()},
-         "lootrun sim: " + build + ": line 1, column 75: nesting deeper than 64 levels"},
-        {{"sim", "--human", "replay:" + replay.string()},
-         "lootrun sim: " + replay.string() +
-             ":2: column 19: not an input frame: nesting deeper than 1 level"},
+    const std::string deepScene = scene.string() + ": line 1, column 70: nesting deeper than 64 levels";
+    const std::string deepBuild = build + ": line 1, column 75: nesting deeper than 64 levels";
+    const std::string deepReplay =
+        replay.string() + ":2: column 19: not an input frame: nesting deeper than 1 level";
+    std::vector<Case> cases = {
+        {{"check", scene.string()}, deepScene},
+        {{"author", scene.string(), "City", "UpdateCity"}, deepScene},
+        {{"check", build}, deepBuild},
+        {{"sim", "--level-dir", dir.string()}, "lootrun sim: " + deepBuild},
+        {{"sim", "--human", "replay:" + replay.string()}, "lootrun sim: " + deepReplay},
     };
+    if (RunLootrun({"play", "--help"}, scratch_ / "out").code == 0) {  // desktop builds only
+        // The level is read before any window opens, so these need no display.
+        cases.push_back({{"play", "--level-dir", dir.string()}, "lootrun play: " + deepBuild});
+        cases.push_back({{"watch", "--level-dir", dir.string()}, "lootrun watch: " + deepBuild});
+        cases.push_back({{"watch", "--human", "replay:" + replay.string()}, "lootrun watch: " + deepReplay});
+    }
     for (const Case& c : cases) {
         const RunResult r = RunLootrun(c.args, scratch_ / "out");
         EXPECT_EQ(r.code, 2) << c.args[0] << ": " << r.err;
@@ -414,6 +422,30 @@ TEST_F(LevelCommands, RegeneratingTheCityKeepsItsPitsAndAnchors) {
     const RunResult check = RunLootrun({"check", level_.string()}, scratch_ / "out");
     EXPECT_EQ(check.code, 0) << check.err;
     ExpectFolderClean();
+}
+
+// The recipe levels/README.md gives for the default level, run as written from a copy of the
+// shipped level, makes that level again byte for byte: the commands do what the guide says.
+TEST_F(LevelCommands, TheLevelGuidesRecipeMakesTheShippedLevel) {
+    const std::string guide = ReadAll(fs::path(kLevels) / "README.md");
+    size_t from = guide.find("What the authoring commands made");
+    ASSERT_NE(from, std::string::npos);
+    from = guide.find("```sh\n", from);
+    ASSERT_NE(from, std::string::npos);
+    from += 6;
+    const size_t to = guide.find("```", from);
+    ASSERT_NE(to, std::string::npos);
+    fs::create_directories(scratch_ / "levels");
+    fs::copy_file(level_, scratch_ / "levels" / "game.json");
+    WriteAll(scratch_ / "out" / "recipe.sh", guide.substr(from, to - from));
+    const std::string log = (scratch_ / "out" / "recipe.log").string();
+    const std::string cmd =
+        "cd " + testing_support::Quote(scratch_.string()) +
+        " && PATH=" + testing_support::Quote(fs::path(testing_support::kLootrun).parent_path().string()) +
+        ":\"$PATH\" bash -e out/recipe.sh >" + testing_support::Quote(log) + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(log);
+    EXPECT_EQ(ReadAll(log).find("cannot keep"), std::string::npos) << ReadAll(log);
+    EXPECT_EQ(ReadAll(scratch_ / "levels" / "game.json"), ReadAll(level_));
 }
 
 // A regeneration that cannot keep everything lists what it would lose and saves nothing, unless
@@ -553,6 +585,13 @@ TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
         {{"sim", "--seed", "0x10"}, "lootrun: --seed: " + seedRange + " (got \"0x10\") (see lootrun --help)"},
         {{"sim", "--levels", "0"},
          "lootrun: --levels: must be a whole number from 1 to 1000 (got \"0\") (see lootrun --help)"},
+        {{"sim", "--bog\xffus"},
+         "lootrun: The following argument was not expected: --bog\\xffus (see lootrun --help)"},
+        {{"balance", "--seed", "-1"}, "lootrun: --seed: " + seedRange + " (got \"-1\") (see lootrun --help)"},
+        // The last seeds of a run would wrap round to 0.
+        {{"balance", "--seed", "18446744073709551615", "--matches", "2"},
+         "lootrun balance: --seed 18446744073709551615 with --matches 2: the seeds would run past "
+         "18446744073709551615"},
     };
     if (RunLootrun({"play", "--help"}, scratch_ / "out").code == 0) {  // desktop builds only
         cases.push_back(
@@ -567,6 +606,24 @@ TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
         }
         cases.push_back({{"play", "--seed", "-5"},
                          "lootrun: --seed: " + seedRange + " (got \"-5\") (see lootrun --help)"});
+        // The other windowed commands read their numbers the same way, before looking for a display.
+        const std::string frames = "must be a whole number from 1 to 18446744073709551615 (got \"-1\")";
+        const std::string seconds = "must be a positive number of seconds (got \"nan\")";
+        const std::vector<Case> windowed = {
+            {{"watch", "--seed", "-1"},
+             "lootrun: --seed: " + seedRange + " (got \"-1\") (see lootrun --help)"},
+            {{"watch", "--frames", "-1"}, "lootrun: --frames: " + frames + " (see lootrun --help)"},
+            {{"watch", "--quit-after", "nan"}, "lootrun: --quit-after: " + seconds + " (see lootrun --help)"},
+            {{"watch", "--at", "nan"},
+             "lootrun: --at: must be a number of at least 0 (got \"nan\") (see lootrun --help)"},
+            {{"watch", "--speed", "nan"},
+             "lootrun: --speed: must be a number from 0.25 to 16 (got \"nan\") (see lootrun --help)"},
+            {{"edit", level_.string(), "--frames", "-1"},
+             "lootrun: --frames: " + frames + " (see lootrun --help)"},
+            {{"edit", level_.string(), "--quit-after", "nan"},
+             "lootrun: --quit-after: " + seconds + " (see lootrun --help)"},
+        };
+        cases.insert(cases.end(), windowed.begin(), windowed.end());
     }
     for (const Case& c : cases) {
         const RunResult r = RunLootrun(c.args, scratch_ / "out");
