@@ -1,5 +1,7 @@
 #include "city/grid_shape.hpp"
 
+#include "platform/core/game_object.hpp"  // MakeRefSlot for the Ref fields
+
 namespace lr {
 
 void GridShape::VisitShape(FieldVisitor& v) {
