@@ -245,9 +245,10 @@ void DrawLeadersPanel(const PanelRect& panel, const app::MatchPlayback& playback
         } else {
             ImGui::TextUnformatted(followed->human ? "No plan to show now" : "Not heading anywhere now");
         }
-        ImGui::Text("Carry target: %s", followed->hasCarryTarget ? "a prop (yellow ring)" : "none");
-        ImGui::Text("Crowd %d (%d in formation), carrying %d props", followed->crowd, followed->freeCrowd,
-                    followed->carriedProps);
+        // Wrapped: the panel is narrower than these lines at the UI font's size.
+        ImGui::TextWrapped("Carry target: %s", followed->hasCarryTarget ? "a prop (yellow ring)" : "none");
+        ImGui::TextWrapped("Crowd %d (%d in formation), carrying %d props", followed->crowd,
+                           followed->freeCrowd, followed->carriedProps);
         ImGui::Separator();
     }
     const app::MatchTimeline& timeline = playback.timeline();
