@@ -11,7 +11,7 @@ export EMCC_CORES ?= 2
 # Debian's emscripten finds its JavaScript tools (acorn) among Debian's node modules.
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: deps test run build-test build-release build-wasm web web-serve bench format clean
+.PHONY: deps test test-release run build-test build-release build-wasm web web-serve bench format clean
 
 deps:
 	@bash scripts/install-deps
@@ -48,6 +48,11 @@ web-serve: web
 
 test: build-test build-wasm
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+# The same suite on the optimised build: faults that only the sanitizers' allocator hides show
+# here, and a few tests (running out of memory) run only here.
+test-release: build-release
+	ctest --test-dir $(RELEASE_DIR) --output-on-failure -j $(JOBS)
 
 run: build-release
 	@bash scripts/run-default $(RELEASE_DIR)/app/lootrun

@@ -1,18 +1,22 @@
 // lootrun author: the level editor's buttons on the command line. Loads a level in edit mode (no
 // creation steps run), runs an authoring command on one object's component (or changes an
 // authored value, re-running the generation that depends on it) and saves the level atomically.
-// Nothing is written when anything fails.
+// Nothing is written when anything fails, nor, unless --force, when the command could not keep
+// everything the author had set (the losses are listed).
 #include <fmt/format.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/commands.hpp"
+#include "app/count_text.hpp"
 #include "app/level_authoring.hpp"
 #include "platform/core/context.hpp"
 #include "platform/level/authoring.hpp"
 #include "platform/level/level_file.hpp"
+#include "platform/level/level_json.hpp"
 #include "support/game_components.hpp"
 
 namespace lr::app {
@@ -26,18 +30,24 @@ struct AuthorOptions {
     std::string field;      // set: COMPONENT.FIELD
     std::string value;      // set: the new value
     std::string component;  // the component type to run on, when several offer the command
+    bool force = false;     // save even when the command could not keep everything the author set
 };
+
+// One line of output, as valid text whatever the level or the command line held.
+void Say(std::FILE* stream, const std::string& line) {
+    std::fprintf(stream, "%s\n", OneLineMessage(line).c_str());
+}
 
 void EchoLog(Context& context) {
     for (const LogLine& line : context.log().Lines()) {
-        std::fprintf(line.level == LogLevel::Error ? stderr : stdout, "%s\n", line.text.c_str());
+        Say(line.level == LogLevel::Error ? stderr : stdout, line.text);
     }
     context.log().Clear();
 }
 
 // `set COMPONENT.FIELD VALUE`: change the value, then re-run what the editor re-runs on it.
 bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, const AuthoringWhere& where,
-            std::string& error) {
+            std::vector<std::string>& losses, std::string& error) {
     if (o.field.empty() || o.value.empty()) {
         error = "lootrun author: set takes COMPONENT.FIELD VALUE";
         return false;
@@ -61,58 +71,81 @@ bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, const Aut
         error = fmt::format("{}: \"{}\" has no component {}", o.level, o.object, type);
         return false;
     }
-    return SetFieldAndRerun(context, *component, field, o.value, where, error);
+    return SetFieldAndRerun(context, *component, field, o.value, where, error, nullptr, &losses);
+}
+
+// Refuses to save (true) when the command could not keep everything, unless forced; the losses
+// are listed either way.
+bool RefuseLosses(const std::vector<std::string>& losses, const AuthorOptions& o) {
+    for (const std::string& lost : losses) {
+        Say(stderr, fmt::format("{}: {} on \"{}\" cannot keep {}", o.level, o.command, o.object, lost));
+    }
+    if (losses.empty() || o.force) {
+        return false;
+    }
+    Say(stderr,
+        fmt::format("{}: nothing written: {} authored {} would be lost (listed above); run again with "
+                    "--force to save anyway",
+                    o.level, losses.size(), losses.size() == 1 ? "value" : "values"));
+    return true;
 }
 
 int RunAuthor(const AuthorOptions& o) {
     RegisterGameComponents();
+    SetOutOfMemoryLine(
+        fmt::format("{}: {} on \"{}\": out of memory, nothing written", o.level, o.command, o.object));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(o.level, ec)) {
-        std::fprintf(stderr, "%s: no such level file\n", o.level.c_str());
+        Say(stderr, o.level + ": no such level file");
         return 2;
     }
     Context context;
     std::string error;
     LevelStats before;
     if (!LoadLevelFile(context, o.level, error, LevelLoadOptions{.editMode = true}, &before)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        Say(stderr, error);
         return 2;
     }
     GameObject* obj = context.scene().FindByPath(o.object);
     if (obj == nullptr) {
-        std::fprintf(stderr, "%s: no object at the path \"%s\"\n", o.level.c_str(), o.object.c_str());
+        Say(stderr, fmt::format("{}: no object at the path \"{}\"", o.level, o.object));
         return 2;
     }
     const AuthoringWhere where{o.level, o.object};
+    std::vector<std::string> losses;
     bool ok = false;
     if (o.command == "set") {
-        ok = RunSet(context, *obj, o, where, error);
+        ok = RunSet(context, *obj, o, where, losses, error);
     } else if (!o.field.empty() || !o.value.empty()) {
         error = fmt::format("lootrun author: {} takes no arguments", o.command);
     } else {
         const AuthoringCommand* command = nullptr;
         if (Component* target = FindCommandComponent(*obj, o.command, o.component, where, command, error)) {
-            ok = RunAuthoringCommand(context, *target, *command, where, error);
+            ok = RunAuthoringCommand(context, *target, *command, where, error, &losses);
         }
     }
     EchoLog(context);
     if (!ok) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        Say(stderr, error);
+        return 1;
+    }
+    if (RefuseLosses(losses, o)) {
         return 1;
     }
     // Never write a level that would not load again.
     std::string text;
     LevelStats after;
     if (!LevelTextThatLoads(context, o.level, text, after, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        Say(stderr, error);
         return 1;
     }
     if (!WriteFileAtomically(o.level, text, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        Say(stderr, error);
         return 1;
     }
-    std::printf("%s: %s on \"%s\": saved, %zu objects, %zu components, %zu templates\n", o.level.c_str(),
-                o.command.c_str(), o.object.c_str(), after.objects, after.components, after.templates);
+    Say(stdout, fmt::format("{}: {} on \"{}\": saved, {}, {}, {}", o.level, o.command, o.object,
+                            CountOf(after.objects, "object"), CountOf(after.components, "component"),
+                            CountOf(after.templates, "template")));
     return 0;
 }
 
@@ -146,6 +179,9 @@ void RegisterAuthorCommand(CLI::App& app) {
     author->add_option(
         "--component", o->component,
         "Component type to run the command on, when several components of the object offer it");
+    author->add_flag("--force", o->force,
+                     "Save even when the command cannot keep everything the author set (a regeneration "
+                     "that drops pits or leaves references pointing nowhere); what is lost is listed");
     author->footer([] {
         std::string text = "Registered commands:";
         for (const std::string& name : AuthoringRegistry::Global().AllCommands()) {

@@ -18,7 +18,9 @@
 #include "app/balance/process_pool.hpp"
 #include "app/balance/progress_meter.hpp"
 #include "app/commands.hpp"
+#include "app/count_text.hpp"
 #include "app/watch/watch_command_line.hpp"
+#include "platform/level/level_json.hpp"
 
 namespace lr::app {
 
@@ -51,7 +53,7 @@ struct Config {
 constexpr int kInterruptedExit = 130;
 
 void Fail(const std::string& message) {
-    std::fprintf(stderr, "lootrun balance: %s\n", message.c_str());
+    std::fprintf(stderr, "lootrun balance: %s\n", OneLineMessage(message).c_str());
 }
 
 // `sets` are the --set changes, `compares` (for the second version) the --compare ones on top.
@@ -134,6 +136,12 @@ Json Difference(const Json& a, const Json& b) {
 int RunBalance(const BalanceOptions& o) {
     if (o.human != "autopilot" && o.human != "idle") {
         Fail("--human must be autopilot or idle (got '" + o.human + "')");
+        return 2;
+    }
+    if (o.seed > UINT64_MAX - static_cast<uint64_t>(o.matches - 1)) {
+        // Seeds S to S+N-1 must all exist: past the largest seed they would wrap round to 0.
+        Fail(fmt::format("--seed {} with --matches {}: the seeds would run past {}", o.seed, o.matches,
+                         UINT64_MAX));
         return 2;
     }
     std::string error;
@@ -237,8 +245,9 @@ int RunBalance(const BalanceOptions& o) {
             Difference(document["configs"][0]["summary"], document["configs"][1]["summary"]);
     }
     const std::vector<Table> tables = SummaryTables(summaries, labels);
-    std::string heading = fmt::format("{} matches (seeds {}-{}), the human played by the {}", done, o.seed,
-                                      o.seed + perConfig - 1, o.human == "idle" ? "idle bot" : "autopilot");
+    std::string heading =
+        fmt::format("{} (seeds {}-{}), the human played by the {}", CountOf(done, "match", "matches"), o.seed,
+                    o.seed + perConfig - 1, o.human == "idle" ? "idle bot" : "autopilot");
     for (const Config& c : configs) {
         heading += fmt::format("; {}{}", configs.size() > 1 ? c.label + ": " : "", Describe(c));
     }
@@ -274,7 +283,9 @@ void RegisterBalanceCommand(CLI::App& app) {
     cmd->add_option("--matches", o->matches, "Matches to play, on seeds S to S+N-1")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
-    cmd->add_option("--seed", o->seed, "First seed")->capture_default_str();
+    cmd->add_option("--seed", o->seed, "First seed")
+        ->transform(WholeNumber(0, UINT64_MAX))
+        ->capture_default_str();
     cmd->add_option("--jobs", o->jobs, "Worker processes (default: one per core)")
         ->check(CLI::Range(1, 1024));
     cmd->add_option("--human", o->human, "Who plays the human leader: autopilot or idle")

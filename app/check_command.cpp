@@ -1,5 +1,6 @@
 // lootrun check: validates level files without changing anything. Each scene file is loaded the
-// way the editor loads it (no creation steps run); a build file has its scene list checked.
+// way the editor loads it (no creation steps run) and a game scene is held to what a match needs;
+// a build file has every scene it names checked, each for its place in the list.
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "app/commands.hpp"
+#include "app/count_text.hpp"
+#include "app/scene_contract.hpp"
 #include "platform/core/context.hpp"
 #include "platform/level/file_scene_source.hpp"
 #include "platform/level/level_file.hpp"
@@ -18,13 +21,46 @@ namespace lr::app {
 namespace {
 
 // A build file is a JSON object with "scenes" and no level "format".
-bool LooksLikeBuildFile(const std::string& text) {
-    try {
-        const LevelJson doc = LevelJson::parse(text);
-        return doc.is_object() && doc.contains("scenes") && !doc.contains("format");
-    } catch (const LevelJson::exception&) {
+bool IsBuildFile(const LevelJson& doc) {
+    return doc.is_object() && doc.contains("scenes") && !doc.contains("format");
+}
+
+bool CheckBuildFile(const std::string& path, std::string& summary, std::string& error) {
+    FileSceneSource source;
+    if (!source.Open(path, error)) {
         return false;
     }
+    if (source.SceneCount() < 2) {
+        error = fmt::format(
+            "{}: /scenes: the scene list needs the launcher scene (position 0) and the game "
+            "scene (position 1)",
+            path);
+        return false;
+    }
+    source.sceneContract = ScenePositionFault;
+    if (!source.CheckScenes(error)) {
+        return false;
+    }
+    summary = fmt::format("{}: build list of {}, each checked", path, CountOf(source.SceneCount(), "scene"));
+    return true;
+}
+
+bool CheckSceneFile(const std::string& path, const std::string& text, std::string& summary,
+                    std::string& error) {
+    Context context;
+    LevelStats stats;
+    if (!LoadLevelText(context, text, path, error, LevelLoadOptions{.editMode = true}, &stats)) {
+        return false;
+    }
+    if (IsGameScene(context)) {
+        if (const std::string fault = GameSceneFault(context); !fault.empty()) {
+            error = fmt::format("{}: {}", path, fault);
+            return false;
+        }
+    }
+    summary = fmt::format("{}: {}, {}, {}", path, CountOf(stats.objects, "object"),
+                          CountOf(stats.components, "component"), CountOf(stats.templates, "template"));
+    return true;
 }
 
 bool CheckOne(const std::string& path, std::string& summary, std::string& error) {
@@ -32,41 +68,25 @@ bool CheckOne(const std::string& path, std::string& summary, std::string& error)
     if (!ReadLevelFileText(path, text, error)) {
         return false;
     }
-    if (LooksLikeBuildFile(text)) {
-        FileSceneSource source;
-        if (!source.Open(path, error)) {
-            return false;
-        }
-        for (const std::string& scene : source.scenePaths()) {
-            std::string ignored;
-            if (!ReadLevelFileText(scene, ignored, error)) {
-                error = fmt::format("{}: scene list entry: {}", path, error);
-                return false;
-            }
-        }
-        summary = fmt::format("{}: build list of {} scenes", path, source.SceneCount());
-        return true;
-    }
-    Context context;
-    LevelStats stats;
-    if (!LoadLevelText(context, text, path, error, LevelLoadOptions{.editMode = true}, &stats)) {
+    LevelJson doc;
+    if (!ParseJsonText(text, path, kMaxLevelJsonDepth, doc, error)) {
         return false;
     }
-    summary = fmt::format("{}: {} objects, {} components, {} templates", path, stats.objects,
-                          stats.components, stats.templates);
-    return true;
+    return IsBuildFile(doc) ? CheckBuildFile(path, summary, error)
+                            : CheckSceneFile(path, text, summary, error);
 }
 
 int RunCheck(const std::vector<std::string>& files) {
     RegisterGameComponents();
     int code = 0;
     for (const std::string& file : files) {
+        SetOutOfMemoryLine(file + ": out of memory while checking it");
         std::string summary;
         std::string error;
         if (CheckOne(file, summary, error)) {
-            std::printf("%s\n", summary.c_str());
+            std::printf("%s\n", OneLineMessage(summary).c_str());
         } else {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "%s\n", OneLineMessage(error).c_str());
             code = 2;
         }
     }
@@ -80,7 +100,9 @@ void RegisterCheckCommand(CLI::App& app) {
     CLI::App* check = app.add_subcommand(
         "check",
         "Validate level files: print one summary line per good file, exit 2 with the fault otherwise");
-    check->add_option("FILE", *files, "Scene files or the build file (levels/build.json) to check")
+    check
+        ->add_option("FILE", *files,
+                     "Scene files, or the build file (levels/build.json), which checks every scene it lists")
         ->required();
     check->callback([files] { SetExitCode(RunCheck(*files)); });
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 
+#include "app/scene_contract.hpp"
 #include "platform/input/input.hpp"
 #include "platform/level/file_scene_source.hpp"
 #include "platform/level/level_file.hpp"
@@ -88,7 +89,9 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
         error = buildFile + ": the scene list needs the launcher scene and the game scene";
         return false;
     }
-    // Check every scene before the game starts, so a broken level stops the run at once.
+    // Check every scene before the game starts, so a broken or unplayable level stops the run at
+    // once: each is held to its place in the list (a launcher, then a game that can be played).
+    source->sceneContract = ScenePositionFault;
     if (!source->CheckScenes(error)) {
         return false;
     }

@@ -5,6 +5,7 @@
 // frame: the frame number the input applies to (1 is the first frame after the boot);
 // held / pressed: the primary pointer (pressed = went down in that frame);
 // h, v: joystick axes in [-1, 1]. Frames missing from the file repeat nothing: the pointer is up.
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -21,7 +22,15 @@ struct InputFrame {
     friend bool operator==(const InputFrame&, const InputFrame&) = default;
 };
 
-// Reads a whole recording; false with "FILE:LINE: reason" on the first bad line.
+// What a recording may take: a 90-second level at 60 frames a second is about 400 KB, so these
+// hold many hours of play while a file that never ends (/dev/zero, a runaway pipe) is stopped.
+inline constexpr size_t kMaxRecordingBytes = 64u * 1024u * 1024u;
+inline constexpr size_t kMaxRecordingLineBytes = 4096;
+
+// Reads a whole recording (a file or a pipe); false with one line naming the file on the first
+// fault: "FILE:LINE: reason" for a bad line, "FILE: reason" for a folder, an empty recording, a
+// recording past the limits above or one that never touches the screen (it could not start a
+// level).
 bool ReadInputRecording(const std::string& path, std::vector<InputFrame>& frames, std::string& error);
 
 class InputRecorder {

@@ -6,6 +6,7 @@
 
 #include "platform/core/context.hpp"
 #include "platform/level/field_edit.hpp"
+#include "platform/level/kept_references.hpp"
 
 namespace lr::app {
 
@@ -16,11 +17,15 @@ Component* FindCommandComponent(GameObject& obj, std::string_view command, std::
     Component* target = nullptr;
     std::vector<std::string> offered;
     for (const auto& c : obj.components()) {
-        if (!c->IsAlive() || (!componentType.empty() && componentType != c->TypeName())) {
+        if (!c->IsAlive()) {
             continue;
         }
+        // Everything the object offers, whichever component was asked for.
         for (const std::string& name : registry.CommandsOf(c->TypeName())) {
             offered.push_back(fmt::format("{}.{}", c->TypeName(), name));
+        }
+        if (!componentType.empty() && componentType != c->TypeName()) {
+            continue;
         }
         if (const AuthoringCommand* cmd = registry.Find(c->TypeName(), command);
             cmd != nullptr && target == nullptr) {
@@ -42,9 +47,16 @@ Component* FindCommandComponent(GameObject& obj, std::string_view command, std::
 }
 
 bool RunAuthoringCommand(Context& context, Component& component, const AuthoringCommand& command,
-                         const AuthoringWhere& where, std::string& error) {
+                         const AuthoringWhere& where, std::string& error, std::vector<std::string>* losses) {
     AuthoringContext actx(context);
+    KeptReferences kept(context.scene());
     const bool ok = command.run(component, actx);
+    for (std::string& lost : kept.Restore()) {
+        actx.Lose(std::move(lost));
+    }
+    if (losses != nullptr) {
+        losses->insert(losses->end(), actx.losses().begin(), actx.losses().end());
+    }
     if (!ok || actx.failed()) {
         error = fmt::format("{}: {} on \"{}\" failed: {}", where.level, command.name, where.object,
                             actx.error().empty() ? "the command reported no reason" : actx.error());
@@ -55,7 +67,7 @@ bool RunAuthoringCommand(Context& context, Component& component, const Authoring
 
 bool SetFieldAndRerun(Context& context, Component& component, std::string_view field,
                       const std::string& jsonValue, const AuthoringWhere& where, std::string& error,
-                      GameObject* anchor) {
+                      GameObject* anchor, std::vector<std::string>* losses) {
     if (!SetAuthoredField(context, component, field, jsonValue, error, anchor)) {
         error = fmt::format("{}: \"{}\": {}", where.level, where.object, error);
         return false;
@@ -63,7 +75,7 @@ bool SetFieldAndRerun(Context& context, Component& component, std::string_view f
     const AuthoringRegistry& registry = AuthoringRegistry::Global();
     for (const std::string& name : registry.RerunsFor(component.TypeName(), field)) {
         const AuthoringCommand* command = registry.Find(component.TypeName(), name);
-        if (command != nullptr && !RunAuthoringCommand(context, component, *command, where, error)) {
+        if (command != nullptr && !RunAuthoringCommand(context, component, *command, where, error, losses)) {
             return false;
         }
     }

@@ -10,6 +10,7 @@
 #include "app/game_session.hpp"
 #include "app/human_driver.hpp"
 #include "app/match_report.hpp"
+#include "platform/level/level_json.hpp"
 
 namespace lr::app {
 
@@ -28,20 +29,21 @@ int RunSim(const SimOptions& o) {
     std::string error;
     std::unique_ptr<HumanDriver> driver = MakeHumanDriver(o.human, o.seed, error);
     if (!driver) {
-        std::fprintf(stderr, "lootrun sim: %s\n", error.c_str());
+        std::fprintf(stderr, "lootrun sim: %s\n", OneLineMessage(error).c_str());
         return 2;
     }
     std::ofstream traceOut;
     if (!o.trace.empty()) {
         traceOut.open(o.trace, std::ios::trunc);
         if (!traceOut) {
-            std::fprintf(stderr, "lootrun sim: cannot write the trace file %s\n", o.trace.c_str());
+            std::fprintf(stderr, "lootrun sim: cannot write the trace file %s\n",
+                         OneLineMessage(o.trace).c_str());
             return 2;
         }
     }
     GameSession session;
     if (!session.Boot({o.levelDir, o.seed}, error)) {
-        std::fprintf(stderr, "lootrun sim: %s\n", error.c_str());
+        std::fprintf(stderr, "lootrun sim: %s\n", OneLineMessage(error).c_str());
         return 2;
     }
     MatchReporter reporter(session.context());
@@ -54,7 +56,7 @@ int RunSim(const SimOptions& o) {
         LevelResult result;
         const bool pressReset = level < o.levels;
         if (!reporter.PlayLevel(session, *driver, pressReset, result, error)) {
-            std::fprintf(stderr, "lootrun sim: level %d: %s\n", level, error.c_str());
+            std::fprintf(stderr, "lootrun sim: level %d: %s\n", level, OneLineMessage(error).c_str());
             return 1;
         }
         results.push_back(std::move(result));
@@ -76,10 +78,11 @@ void RegisterSimCommand(CLI::App& app) {
     auto options = std::make_shared<SimOptions>();
     CLI::App* sim = app.add_subcommand("sim", "Play a headless match and print the standings");
     sim->add_option("--seed", options->seed, "Seed of the game's random source (default fixed)")
+        ->transform(WholeNumber(0, UINT64_MAX))
         ->capture_default_str();
     sim->add_option("--levels", options->levels,
                     "Levels to play in a row through the result screen's reset button")
-        ->check(CLI::Range(1, 1000))
+        ->transform(WholeNumber(1, 1000))
         ->capture_default_str();
     sim->add_option("--human", options->human, "Who plays the human leader: autopilot, idle or replay:FILE")
         ->capture_default_str();

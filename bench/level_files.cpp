@@ -9,7 +9,9 @@
 #include "platform/core/context.hpp"
 #include "platform/level/authoring.hpp"
 #include "platform/level/field_edit.hpp"
+#include "platform/level/json_syntax.hpp"
 #include "platform/level/level_file.hpp"
+#include "platform/level/level_json.hpp"
 #include "support/game_components.hpp"
 
 namespace {
@@ -65,6 +67,31 @@ void BM_LoadLevel(benchmark::State& state) {
 }
 // 0 is the shipped game scene; the others regenerate its city at n x n blocks of 10 x 10 tiles.
 BENCHMARK(BM_LoadLevel)->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// What the syntax check before every parse costs, beside the JSON library's parse of the same
+// text (the shipped game scene): the check is one more pass over the text.
+void BM_CheckJsonSyntax(benchmark::State& state) {
+    const std::string text = GameScene();
+    for (auto _ : state) {
+        lr::JsonSyntaxFault fault;
+        if (!lr::CheckJsonSyntax(text, lr::kMaxLevelJsonDepth, fault)) {
+            state.SkipWithError(fault.what.c_str());
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CheckJsonSyntax)->Unit(benchmark::kMillisecond);
+
+void BM_ParseJsonLibrary(benchmark::State& state) {
+    const std::string text = GameScene();
+    for (auto _ : state) {
+        const lr::LevelJson doc = lr::LevelJson::parse(text);
+        benchmark::DoNotOptimize(&doc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseJsonLibrary)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLevel(benchmark::State& state) {
     lr::RegisterGameComponents();

@@ -8,8 +8,9 @@ namespace lr {
 
 void CashOutTrigger::Entered(GameObject& obj) {
     CarryObject* prop = obj.GetComponent<CarryObject>();
-    // A prop nobody ever lifted has no owner to credit.
-    if (prop != nullptr && prop->owner) {
+    // A prop nobody ever lifted has no owner to credit, and one that is still carried (or not yet
+    // launched) only passes through: it is cashed out when it comes down thrown.
+    if (prop != nullptr && prop->owner && prop->thrown()) {
         prop->ShrinkAway();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The volume inside a pit where thrown props land: a lifted prop that enters it is cashed out
-// for the leader that lifted it (once, however often it bounces back in).
+// The volume inside a pit where thrown props land: a thrown prop that enters it is cashed out
+// for the leader that lifted it (once, however often it bounces back in). A carried prop dragged
+// through it is left alone.
 #include "platform/core/component.hpp"
 
 namespace lr {

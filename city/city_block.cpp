@@ -42,6 +42,15 @@ bool CityBlock::CanGenerate(int32_t tileRows, int32_t tileColumns, std::string& 
     return true;
 }
 
+size_t CityBlock::GeneratedSize(int32_t tileRows, int32_t tileColumns) const {
+    const size_t pitSize = pit ? ObjectTreeSize(*pit.Get()) : 0;
+    const size_t tileSize = tileTemplate ? ObjectTreeSize(*tileTemplate.prototype) : 1;
+    if (tileRows <= 0 || tileColumns <= 0) {
+        return 1 + pitSize;
+    }
+    return 1 + pitSize + static_cast<size_t>(tileRows) * static_cast<size_t>(tileColumns) * tileSize;
+}
+
 bool CityBlock::UpdateBlock(std::string& error) {
     if (!CanGenerate(rows, columns, error)) {
         return false;
@@ -49,6 +58,11 @@ bool CityBlock::UpdateBlock(std::string& error) {
     GameObject* pitObject = pit.Get();
     if (pitObject == nullptr) {
         return false;  // CanGenerate has said why
+    }
+    if (!FitsInTheLevel(gameObject(), GeneratedSize(rows, columns) - 1 - ObjectTreeSize(*pitObject), error,
+                        pitObject)) {
+        error = "city block '" + gameObject().name + "': " + error;
+        return false;
     }
     Scene& scene = context().scene();
     Random& random = context().random();

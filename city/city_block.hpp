@@ -28,6 +28,8 @@ public:
 
     // Whether a block of that many tiles can be built from this one's tile template and pit.
     bool CanGenerate(int32_t tileRows, int32_t tileColumns, std::string& error) const;
+    // Objects a block of that many tiles holds once generated: itself, its pit and the tiles.
+    size_t GeneratedSize(int32_t tileRows, int32_t tileColumns) const;
     // Replaces every tile (the pit object stays). Refused, with nothing changed, when it cannot run.
     bool UpdateBlock(std::string& error);
     // Puts each tile and each tile's direct children on the named layer.

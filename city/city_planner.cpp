@@ -1,5 +1,7 @@
 #include "city/city_planner.hpp"
 
+#include <cstdio>
+
 #include "city/city_block.hpp"
 #include "city/placement.hpp"
 #include "platform/core/context.hpp"
@@ -20,6 +22,36 @@ void CityPlanner::VisitFields(FieldVisitor& v) {
     Visit(v, "layerName", layerName);
 }
 
+namespace {
+
+// Row and column of a block from its generated name "BLOCK, r: R, c: C"; false for another name.
+bool BlockCell(const std::string& name, int32_t& r, int32_t& c) {
+    char tail = 0;
+    return std::sscanf(name.c_str(), "BLOCK, r: %d, c: %d%c", &r, &c, &tail) == 2;
+}
+
+}  // namespace
+
+std::vector<std::string> CityPlanner::PitsOutsideTheGrid() const {
+    std::vector<std::string> lost;
+    for (const Ref<GameObject>& entry : gridObjects) {
+        const GameObject* obj = entry.Get();
+        const CityBlock* block = obj != nullptr ? obj->GetComponent<CityBlock>() : nullptr;
+        int32_t r = 0;
+        int32_t c = 0;
+        if (block == nullptr || !block->isPit) {
+            continue;
+        }
+        if (!BlockCell(obj->name, r, c)) {
+            lost.push_back("the pit of block \"" + obj->name + "\", whose name gives no row and column");
+        } else if (r >= rows || c >= columns) {
+            lost.push_back("the pit of block \"" + obj->name + "\", outside the new " + std::to_string(rows) +
+                           " x " + std::to_string(columns) + " grid");
+        }
+    }
+    return lost;
+}
+
 bool CityPlanner::UpdateCity(std::string& error) {
     if (rows > 0 && columns > 0) {
         const CityBlock* block = blockTemplate ? blockTemplate.prototype->GetComponent<CityBlock>() : nullptr;
@@ -32,6 +64,27 @@ bool CityPlanner::UpdateCity(std::string& error) {
         // that once, before the old city is gone.
         if (!block->CanGenerate(blockRows, blockCols, error)) {
             return false;
+        }
+        const auto blocks = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+        if (!FitsInTheLevel(gameObject(), blocks * block->GeneratedSize(blockRows, blockCols), error)) {
+            error = "city planner '" + gameObject().name + "': " + error;
+            return false;
+        }
+    }
+    // The author's pit flags, by the row and column of the block that carries them.
+    struct PitFlag {
+        int32_t r;
+        int32_t c;
+        bool isPit;
+    };
+    std::vector<PitFlag> flags;
+    for (const Ref<GameObject>& entry : gridObjects) {
+        const GameObject* obj = entry.Get();
+        const CityBlock* old = obj != nullptr ? obj->GetComponent<CityBlock>() : nullptr;
+        PitFlag flag{0, 0, false};
+        if (old != nullptr && BlockCell(obj->name, flag.r, flag.c)) {
+            flag.isPit = old->isPit;
+            flags.push_back(flag);
         }
     }
     Scene& scene = context().scene();
@@ -47,8 +100,13 @@ bool CityPlanner::UpdateCity(std::string& error) {
         obj->name = "BLOCK, r: " + std::to_string(r) + ", c: " + std::to_string(c);
         return obj;
     };
-    const auto finish = [&](GameObject& obj, int32_t, int32_t) {
+    const auto finish = [&](GameObject& obj, int32_t r, int32_t c) {
         CityBlock* block = obj.GetComponent<CityBlock>();
+        for (const PitFlag& flag : flags) {
+            if (flag.r == r && flag.c == c) {
+                block->isPit = flag.isPit;
+            }
+        }
         block->columns = blockCols;
         block->rows = blockRows;
         block->xSpacing = blockSpacingX;

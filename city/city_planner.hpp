@@ -27,8 +27,13 @@ public:
     bool WantsSteps() const override { return false; }
     void VisitFields(FieldVisitor& v) override;
 
-    // Rebuilds every block. Refused, with nothing changed, when the block template cannot be built.
+    // Rebuilds every block. Refused, with nothing changed, when the block template cannot be built
+    // or the city would hold more objects than a level may. A block's pit flag is the author's:
+    // each new block takes the flag of the old block at its row and column.
     bool UpdateCity(std::string& error);
+    // The pit blocks of the last generation that UpdateCity cannot carry over (their row or column
+    // is outside the grid as it now stands), one line each.
+    std::vector<std::string> PitsOutsideTheGrid() const;
     // Puts the blocks, their tiles and the tiles' children on the layer `layerName`.
     bool UpdateLayer(std::string& error);
 };

@@ -1,5 +1,7 @@
 #include "city/divider_placer.hpp"
 
+#include <algorithm>
+
 #include "city/placement.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
@@ -21,6 +23,15 @@ bool DividerPlacer::UpdateGrid(std::string& error) {
     if (rows > 0 && columns > 2 && !center) {
         error = "divider placer '" + gameObject().name + "' has no centre template";
         return false;
+    }
+    if (rows > 0 && columns > 0) {
+        const size_t largest = std::max(ObjectTreeSize(*endCap.prototype),
+                                        center ? ObjectTreeSize(*center.prototype) : size_t{0});
+        const auto cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+        if (!FitsInTheLevel(gameObject(), cells * largest, error)) {
+            error = "divider placer '" + gameObject().name + "': " + error;
+            return false;
+        }
     }
     Scene& scene = context().scene();
     return FillGrid(transform(), rows, columns, gridObjects, nullptr, [&](int32_t r, int32_t c) {

@@ -1,5 +1,7 @@
 #include "city/grid_placer.hpp"
 
+#include <algorithm>
+
 #include "city/placement.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
@@ -25,12 +27,19 @@ bool GridPlacer::UpdateGrid(std::string& error) {
         }
         // Only entry 0 is used unless cells pick at random.
         const size_t checked = randomizeTemplates ? templates.size() : 1;
+        size_t largest = 0;
         for (size_t i = 0; i < checked; ++i) {
             if (!templates[i]) {
                 error = "grid placer '" + gameObject().name + "': template " + std::to_string(i) + " ('" +
                         templates[i].name + "') is missing";
                 return false;
             }
+            largest = std::max(largest, ObjectTreeSize(*templates[i].prototype));
+        }
+        const auto cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+        if (!FitsInTheLevel(gameObject(), cells * largest, error)) {
+            error = "grid placer '" + gameObject().name + "': " + error;
+            return false;
         }
     }
     Scene& scene = context().scene();

@@ -1,6 +1,6 @@
 #include "city/grid_shape.hpp"
 
-#include "platform/core/game_object.hpp"  // MakeRefSlot for the Ref fields
+#include "platform/core/game_object.hpp"  // MakeRefSlot for the generation list
 
 namespace lr {
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/level/level_file.hpp"
 
 namespace lr {
 
@@ -20,6 +21,37 @@ void DestroyChildrenNow(Transform& parent, const GameObject* keep) {
     for (GameObject* obj : doomed) {
         scene.DestroyImmediate(obj);
     }
+}
+
+size_t ObjectTreeSize(const GameObject& obj) {
+    size_t n = 1;
+    for (const Transform* child : obj.transform().children()) {
+        n += ObjectTreeSize(child->gameObject());
+    }
+    return n;
+}
+
+bool FitsInTheLevel(const GameObject& generator, size_t objectsToMake, std::string& error,
+                    const GameObject* keep) {
+    Scene& scene = generator.scene();
+    size_t replaced = 0;
+    for (const Transform* child : generator.transform().children()) {
+        if (&child->gameObject() != keep) {
+            replaced += ObjectTreeSize(child->gameObject());
+        }
+    }
+    size_t templates = 0;
+    for (const auto& [name, prototype] : scene.templates()) {
+        templates += prototype ? ObjectTreeSize(*prototype) : 0;
+    }
+    const size_t total = scene.ObjectCount() - replaced + templates;
+    if (objectsToMake > kMaxLevelObjects || total + objectsToMake > kMaxLevelObjects) {
+        error = "the generation would make " + std::to_string(objectsToMake) +
+                " objects, and a level holds at most " + std::to_string(kMaxLevelObjects) +
+                " (the rest of this one holds " + std::to_string(total) + ")";
+        return false;
+    }
+    return true;
 }
 
 std::string PlacedName(const TemplateRef& tmpl, int32_t r, int32_t c) {

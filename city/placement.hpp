@@ -1,6 +1,7 @@
 #pragma once
 // What the city's generators share: making themselves at creation, filling their grid, naming
-// what they place, layers.
+// what they place, keeping within the level's size, layers.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,16 @@ class LayerTable;
 
 // Destroys every direct child of parent at once (not at the end of the frame), except keep.
 void DestroyChildrenNow(Transform& parent, const GameObject* keep = nullptr);
+
+// The object and all its descendants.
+size_t ObjectTreeSize(const GameObject& obj);
+
+// Whether replacing the generator's children (except keep) with `objectsToMake` new objects keeps
+// the level within the objects a level file may hold (templates counted, as the loader counts
+// them). False with a message, before anything is made, so a count set far too high is refused
+// instead of running out of memory.
+bool FitsInTheLevel(const GameObject& generator, size_t objectsToMake, std::string& error,
+                    const GameObject* keep = nullptr);
 
 // A placer set to make itself at creation runs its generation then; a refusal is logged, as no one
 // is there to read it.

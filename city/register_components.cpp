@@ -33,7 +33,13 @@ void RegisterCityComponents() {
     registry.Add<CityEdge>();
 
     AuthoringRegistry& authoring = AuthoringRegistry::Global();
-    AddCommand<CityPlanner, &CityPlanner::UpdateCity>(authoring, "UpdateCity");
+    authoring.Add<CityPlanner>("UpdateCity", [](CityPlanner& planner, AuthoringContext& ctx) {
+        for (std::string& lost : planner.PitsOutsideTheGrid()) {
+            ctx.Lose(std::move(lost));
+        }
+        std::string error;
+        return planner.UpdateCity(error) || ctx.Fail(error);
+    });
     AddCommand<CityPlanner, &CityPlanner::UpdateLayer>(authoring, "UpdateLayer");
     authoring.RerunOnChange<CityPlanner>("UpdateCity", {"columns", "rows", "blockRows", "blockCols"});
     AddCommand<CityBlock, &CityBlock::UpdateBlock>(authoring, "UpdateBlock");

@@ -36,6 +36,10 @@ public:
 
     // One draw, from the random source the caller plays with (the game's own, in a match).
     T Next(Random& random) {
+        // Clear leaves the cursor where it was; a cursor past the end draws as an empty bag would.
+        if (cursor >= Count()) {
+            cursor = Count() - 1;
+        }
         if (cursor <= 0) {
             // End of a pass (or a bag of at most one item): the last item left is at index 0.
             cursor = Count() - 1;
@@ -108,7 +112,7 @@ public:
         return data[static_cast<size_t>(index)];
     }
 
-    // The cursor is left as it was; drawing before the next Add reads as an empty bag.
+    // The cursor is left as it was; a draw before the next Add is a draw from an empty bag.
     void Clear() { data.clear(); }
 
     void reShuffle() { cursor = Count() - 1; }

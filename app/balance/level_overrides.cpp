@@ -6,6 +6,7 @@
 
 #include "app/game_session.hpp"
 #include "app/level_authoring.hpp"
+#include "app/scene_contract.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/level/file_scene_source.hpp"
@@ -141,9 +142,17 @@ bool OpenLevels(const std::string& levelDir, const std::vector<FieldOverride>& o
                 return false;
             }
             for (Component* component : targets) {
+                std::vector<std::string> losses;
                 if (!SetFieldAndRerun(context, *component, o.field, o.value,
-                                      {level, PathOf(component->gameObject())}, fault)) {
+                                      {level, PathOf(component->gameObject())}, fault, nullptr, &losses)) {
                     error = fmt::format("{} {}: {}", o.option, o.text, fault);
+                    return false;
+                }
+                // A regeneration that drops what the level had set would measure another level.
+                if (!losses.empty()) {
+                    error = fmt::format(
+                        "{} {}: {}: the change cannot keep {}{}", o.option, o.text, level, losses.front(),
+                        losses.size() > 1 ? fmt::format(" (and {} more)", losses.size() - 1) : std::string());
                     return false;
                 }
             }
@@ -157,6 +166,7 @@ bool OpenLevels(const std::string& levelDir, const std::vector<FieldOverride>& o
         }
         source->SetSceneText(1, std::move(text));
     }
+    source->sceneContract = ScenePositionFault;  // a level that cannot be played is refused
     if (!source->CheckScenes(error)) {
         return false;
     }

@@ -15,6 +15,7 @@
 #include "app/desktop/watch_loop.hpp"
 #include "app/game_session.hpp"
 #include "app/watch/match_playback.hpp"
+#include "platform/level/level_json.hpp"
 
 namespace lr::app {
 
@@ -49,13 +50,13 @@ int RunWatch(const WatchCommandOptions& o) {
     MatchPlayback playback;
     std::string error;
     if (!playback.Prepare(wo, error)) {
-        std::fprintf(stderr, "lootrun watch: %s\n", error.c_str());
+        std::fprintf(stderr, "lootrun watch: %s\n", OneLineMessage(error).c_str());
         return 2;
     }
     desktop::DesktopWindow window;
     desktop::GameView view;
     if (!desktop::OpenGameWindow({o.width, o.height, o.fullscreen}, window, view, error)) {
-        std::fprintf(stderr, "lootrun watch: %s\n", error.c_str());
+        std::fprintf(stderr, "lootrun watch: %s\n", OneLineMessage(error).c_str());
         return 2;
     }
     bool quit = false;
@@ -68,7 +69,7 @@ int RunWatch(const WatchCommandOptions& o) {
         if (stopped) {
             return 0;  // the viewer closed the window or pressed Esc: nothing went wrong
         }
-        std::fprintf(stderr, "lootrun watch: %s\n", error.c_str());
+        std::fprintf(stderr, "lootrun watch: %s\n", OneLineMessage(error).c_str());
         return 1;
     }
     const auto players = static_cast<int>(playback.timeline().players().size());
@@ -117,7 +118,9 @@ void RegisterWatchCommand(CLI::App& app) {
         "keys or a click on a scoreboard row follow that leader (0 is the human player); O shows the whole "
         "city (drag to move, wheel to zoom). F11 toggles full screen. The watch makes no sound and takes no "
         "input into the game. Without a display, run lootrun sim for the standings.");
-    watch->add_option("--seed", o->seed, "Seed of the match")->capture_default_str();
+    watch->add_option("--seed", o->seed, "Seed of the match")
+        ->transform(WholeNumber(0, UINT64_MAX))
+        ->capture_default_str();
     watch->add_option("--human", o->human, "Who plays the human leader: autopilot, idle or replay:FILE")
         ->capture_default_str();
     watch->add_option("--level-dir", o->levelDir,
@@ -128,18 +131,18 @@ void RegisterWatchCommand(CLI::App& app) {
                      "--set does: [OBJECT:]COMPONENT.FIELD=VALUE (repeatable)")
         ->take_all()
         ->allow_extra_args(false);
-    watch->add_option("--at", o->at, "Start at this many seconds on the level clock")
-        ->check(CLI::NonNegativeNumber);
+    watch->add_option("--at", o->at, "Start at this many seconds on the level clock")->check(FiniteNumber(0));
     watch->add_option("--follow", o->follow, "Follow this player's leader (0 is the human)")
         ->check(CLI::NonNegativeNumber);
     watch->add_flag("--overview", o->overview, "Start with the whole city in view");
     watch->add_flag("--paused", o->paused, "Start paused");
     watch->add_option("--speed", o->speed, "Playback speed, 0.25 to 16 (powers of two)")
-        ->check(CLI::Range(0.25, 16.0))
+        ->check(FiniteNumber(0.25, 16.0))
         ->capture_default_str();
     watch->add_flag("--print-standings", o->printStandings,
                     "When the watched match ends, print its standings as lootrun sim --json does");
-    watch->add_option("--frames", o->frames, "Play exactly N game frames as fast as possible, then stop");
+    watch->add_option("--frames", o->frames, "Play exactly N game frames as fast as possible, then stop")
+        ->transform(WholeNumber(1, UINT64_MAX));
     watch->add_option("--screenshot", o->screenshot, "With --frames: write the last frame to a PNG file");
     watch->add_option("--width", o->width, "Window width in pixels")
         ->check(CLI::Range(64, 8192))
@@ -151,7 +154,7 @@ void RegisterWatchCommand(CLI::App& app) {
     watch
         ->add_option("--quit-after", o->quitAfter,
                      "Close the window after this many seconds of wall-clock time")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveSeconds());
     watch->callback([o] {
         if (!o->screenshot.empty() && o->frames == 0) {
             std::fprintf(stderr, "lootrun watch: --screenshot needs --frames N\n");

@@ -39,6 +39,15 @@ std::vector<std::string> ComponentKeys(const std::vector<Component*>& components
     return keys;
 }
 
+// What a command could not keep of the author's work goes into the change's notes, so the author
+// is told at once and can undo it (the command line refuses to save instead, unless forced).
+void NoteLosses(Context& context, const app::AuthoringWhere& where, const std::vector<std::string>& losses) {
+    for (const std::string& lost : losses) {
+        context.log().Info(
+            fmt::format("\"{}\": the change cannot keep {} (Undo brings it back)", where.object, lost));
+    }
+}
+
 std::string Lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -297,17 +306,21 @@ ChangeReport LevelEditor::EditSelected(const std::string& label, const ObjectEdi
 ChangeReport LevelEditor::SetField(size_t component, std::string_view field, const LevelJson& value) {
     const TemplateLink link = LinkOf(selection());
     const ObjectAddress root = link.instanceRoot;
-    return EditSelected(fmt::format("Set {}", field),
-                        [&](Context& context, GameObject& obj, std::string& error) {
-                            const std::vector<Component*> components = AuthoredComponents(obj);
-                            if (component >= components.size()) {
-                                error = fmt::format("\"{}\" has no component {}", obj.Path(), component);
-                                return false;
-                            }
-                            GameObject* anchor = root.Resolve(context.scene());
-                            return app::SetFieldAndRerun(context, *components[component], field, value.dump(),
-                                                         {document_.path(), obj.Path()}, error, anchor);
-                        });
+    return EditSelected(
+        fmt::format("Set {}", field), [&](Context& context, GameObject& obj, std::string& error) {
+            const std::vector<Component*> components = AuthoredComponents(obj);
+            if (component >= components.size()) {
+                error = fmt::format("\"{}\" has no component {}", obj.Path(), component);
+                return false;
+            }
+            GameObject* anchor = root.Resolve(context.scene());
+            const app::AuthoringWhere where{document_.path(), obj.Path()};
+            std::vector<std::string> losses;
+            const bool ok = app::SetFieldAndRerun(context, *components[component], field, value.dump(), where,
+                                                  error, anchor, &losses);
+            NoteLosses(context, where, losses);
+            return ok;
+        });
 }
 
 ChangeReport LevelEditor::RunCommand(size_t component, std::string_view command) {
@@ -323,7 +336,11 @@ ChangeReport LevelEditor::RunCommand(size_t component, std::string_view command)
             error = fmt::format("{} has no command {}", c.TypeName(), command);
             return false;
         }
-        return app::RunAuthoringCommand(context, c, *found, {document_.path(), obj.Path()}, error);
+        const app::AuthoringWhere where{document_.path(), obj.Path()};
+        std::vector<std::string> losses;
+        const bool ok = app::RunAuthoringCommand(context, c, *found, where, error, &losses);
+        NoteLosses(context, where, losses);
+        return ok;
     });
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/count_text.hpp"
 #include "match/lootrun_manager.hpp"
 #include "support/cash_text.hpp"
 
@@ -111,11 +112,11 @@ std::string MatchTimeline::Describe(const TimelineEvent& e) const {
     const std::string_view who = NameOf(e.player);
     switch (e.kind) {
         case TimelineKind::Lift:
-            return fmt::format("{} {} lifts a prop worth {} ({} carriers)", when, who, CashText(e.value),
-                               e.count);
+            return fmt::format("{} {} lifts a prop worth {} ({})", when, who, CashText(e.value),
+                               app::CountOf(static_cast<uint64_t>(e.count), "carrier"));
         case TimelineKind::CashOut:
-            return fmt::format("{} {} cashes out a prop worth {} ({} carriers)", when, who, CashText(e.value),
-                               e.count);
+            return fmt::format("{} {} cashes out a prop worth {} ({})", when, who, CashText(e.value),
+                               app::CountOf(static_cast<uint64_t>(e.count), "carrier"));
         case TimelineKind::DomeBought:
             return fmt::format("{} {} buys a dome for {} (+{} crowd)", when, who, CashText(e.value), e.count);
         case TimelineKind::LeadChange:

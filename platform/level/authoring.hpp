@@ -13,7 +13,9 @@
 //     authoring.RerunOnChange<CityPlanner>("UpdateCity", {"columns", "rows", "blockRows", "blockCols"});
 //
 // A command that only logs (no failure) returns true; one that cannot do its job returns false with
-// ctx.Fail(message), so nothing is saved.
+// ctx.Fail(message), so nothing is saved. A command that rebuilds objects keeps what the author set
+// on them where it can and reports the rest with ctx.Lose(what); references into what it rebuilt
+// are re-pointed by path (KeptReferences), so commands need not track them.
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -47,9 +49,15 @@ public:
     const std::string& error() const { return error_; }
     bool failed() const { return !error_.empty(); }
 
+    // Records something the command cannot keep (an authored value its regeneration drops). The
+    // tool lists these and saves only when the author asks it to go ahead.
+    void Lose(std::string what) { losses_.push_back(std::move(what)); }
+    const std::vector<std::string>& losses() const { return losses_; }
+
 private:
     Context& context_;
     std::string error_;
+    std::vector<std::string> losses_;
 };
 
 using AuthoringFn = std::function<bool(Component&, AuthoringContext&)>;

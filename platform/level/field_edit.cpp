@@ -5,6 +5,8 @@
 #include "platform/core/context.hpp"
 #include "platform/core/field_tape.hpp"
 #include "platform/level/json_field_reader.hpp"
+#include "platform/level/json_syntax.hpp"
+#include "platform/level/level_file.hpp"
 #include "platform/level/level_path_index.hpp"
 
 namespace lr {
@@ -13,13 +15,20 @@ bool SetAuthoredField(Context& context, Component& component, std::string_view f
                       const std::string& jsonValue, std::string& error, GameObject* anchor) {
     error.clear();
     LevelJson value;
-    try {
-        value = LevelJson::parse(jsonValue);
-    } catch (const LevelJson::parse_error&) {
-        value = jsonValue;
-    } catch (const LevelJson::exception& e) {
-        error = fmt::format("{}.{}: {}", component.TypeName(), field, e.what());
+    // Text that is not JSON is taken as a bare string; JSON is checked before it is parsed, so a
+    // deeply nested value is refused rather than built.
+    JsonSyntaxFault syntax;
+    if (CheckJsonSyntax(jsonValue, kMaxLevelJsonDepth, syntax)) {
+        if (!ParseJsonText(jsonValue, "VALUE", kMaxLevelJsonDepth, value, error)) {
+            error = fmt::format("{}.{}: {}", component.TypeName(), field, error);
+            return false;
+        }
+    } else if (syntax.tooDeep) {
+        error = fmt::format("{}.{}: the value nests deeper than {} levels", component.TypeName(), field,
+                            kMaxLevelJsonDepth);
         return false;
+    } else {
+        value = jsonValue;
     }
     if (value.is_string()) {
         // The value is written back into the level file, which must stay valid UTF-8.

@@ -25,10 +25,7 @@ bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error)
         return false;
     }
     LevelJson doc;
-    try {
-        doc = LevelJson::parse(text);
-    } catch (const LevelJson::exception& e) {
-        error = fmt::format("{}: not JSON: {}", buildFilePath, e.what());
+    if (!ParseJsonText(text, buildFilePath, kMaxLevelJsonDepth, doc, error)) {
         return false;
     }
     const auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
@@ -93,6 +90,11 @@ bool FileSceneSource::CheckScenes(std::string& error) {
                                AppendBuildOf(reinterpret_cast<const void*>(&LoadParsedLevel), stamp);
         if (stampable) {
             const std::string& text = kept_[i].text;
+            if (sceneContract) {
+                // The contract depends on the scene's place: "contract", the position, then the text.
+                const std::string place = "contract " + std::to_string(i) + "\n";
+                stamp.insert(stamp.end(), place.begin(), place.end());
+            }
             stamp.insert(stamp.end(), text.begin(), text.end());
             if (HasStamp(checkStampFolder, kStampPrefix, stamp)) {
                 continue;
@@ -104,6 +106,12 @@ bool FileSceneSource::CheckScenes(std::string& error) {
         check.editMode = true;
         if (!LoadParsedLevel(scratch, *level, error, check)) {
             return false;
+        }
+        if (sceneContract) {
+            if (const std::string fault = sceneContract(scratch, i); !fault.empty()) {
+                error = OneLineMessage(fmt::format("{}: {}", scenes_[i], fault));
+                return false;
+            }
         }
         if (stampable) {
             WriteStamp(checkStampFolder, kStampPrefix, stamp, kKeptStamps);

@@ -3,6 +3,7 @@
 // scene, position 1 the game scene. Each entry is a scene file beside the build file. A scene file
 // is parsed once and its parse kept: loading it again (the boot's check, then play, then every
 // level reset) reads the file and reuses the parse while the text is the same.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     // before is not built again to check it, and one found sound now is stamped there.
     bool CheckScenes(std::string& error);
     std::string checkStampFolder;
+    // What a scene must hold beyond loading, by its place in the list (the game's own rules, which
+    // the front ends set): "" when it holds, else "JSON-PATH: fault", reported after the file's
+    // name. CheckScenes asks it of every scene it builds; a stamp taken with it also keys the
+    // scene's place.
+    std::function<std::string(Context& scene, size_t position)> sceneContract;
     // Scenes the last CheckScenes built to check (the others had a stamp), for tests and tools.
     size_t scenesBuiltToCheck() const { return builtToCheck_; }
 

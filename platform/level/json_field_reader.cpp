@@ -18,7 +18,9 @@ namespace {
 }
 
 [[noreturn]] void WrongType(const LevelJson& value, const JsonPlace& path, const char* expected) {
-    Fail(path, fmt::format("wrong type: expected {}, found {}", expected, value.type_name()));
+    // A number is shown as written ("found 2.5"); anything else by its kind ("found string").
+    Fail(path, fmt::format("wrong type: expected {}, found {}", expected,
+                           value.is_number() ? value.dump() : std::string(value.type_name())));
 }
 
 std::string FormatNumber(double v) {

@@ -29,6 +29,10 @@ struct LevelStats {
 inline constexpr size_t kMaxLevelFileBytes = 64u * 1024u * 1024u;
 // Deeper nesting of JSON arrays and objects is refused before parsing.
 inline constexpr int kMaxLevelJsonDepth = 64;
+// Objects a level may create, template objects and instance copies included; bounds memory for a
+// hostile file whose few lines instantiate a large template many times, and for a generation
+// asked for far too many.
+inline constexpr size_t kMaxLevelObjects = 500'000;
 
 // A level file's text parsed once, to be loaded any number of times: the boot's check of a scene
 // and its play loads share one parse. Copies share the document, which is never changed.
@@ -66,7 +70,9 @@ bool SaveLevelText(Context& context, std::string& text, std::string& error);
 // failed save leaves the old file untouched.
 bool SaveLevelFile(Context& context, const std::string& path, std::string& error);
 
-// Writes `text` to `path` atomically (temporary file beside it, then rename).
+// Writes `text` to `path` atomically: a temporary file beside it, then a rename. A path that is a
+// symbolic link saves to the link's target (the link stays). The temporary file is locked while
+// it is written, so a save clears those of earlier saves of the same file that were killed.
 bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error);
 // Reads a whole file, refusing ones above kMaxLevelFileBytes.
 bool ReadLevelFileText(const std::string& path, std::string& text, std::string& error);

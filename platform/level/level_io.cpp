@@ -1,5 +1,6 @@
 // Reading level files and replacing them atomically.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,20 +47,102 @@ bool ReadLevelFileText(const std::string& path, std::string& text, std::string& 
     return true;
 }
 
+namespace {
+
+// The file a save of `path` replaces: the end of its chain of symbolic links (relative links are
+// read from the folder of the link), or `path` itself. Saving replaces the target, not the link.
+bool SaveTarget(const std::string& path, std::filesystem::path& target, std::string& error) {
+    namespace fs = std::filesystem;
+    target = path;
+    for (int hops = 0;; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) {
+            return true;
+        }
+        if (hops == 40) {
+            error = fmt::format("{}: cannot save: too many symbolic links", path);
+            return false;
+        }
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            error = fmt::format("{}: cannot save: {}", path, ec.message());
+            return false;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+}
+
+// Whether `name` is one of the temporary files a save of `level` makes: ".LEVEL.tmp-XXXXXX".
+bool IsTemporaryOf(const std::string& name, const std::string& level) {
+    const std::string prefix = "." + level + ".tmp-";
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A save holds a lock on its temporary file until it is renamed into place, so a temporary file of
+// this level that can be locked belongs to a save that never finished (the process was killed):
+// remove it. One still being written elsewhere is left alone.
+void ClearStaleTemporaries(const std::filesystem::path& folder, const std::string& level) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsTemporaryOf(name, level)) {
+            continue;
+        }
+        const std::string file = entry.path().string();
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            ::lstat(file.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev) {
+            ::unlink(file.c_str());
+        }
+        ::close(fd);
+    }
+}
+
+// A new temporary file beside the level, locked, and still under its name once locked (a cleanup
+// elsewhere could have removed it in between: then make another). -1 with errno on failure.
+int MakeLockedTemporary(std::string& tmp, const std::string& pattern) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        tmp = pattern;
+        const int fd = ::mkstemp(tmp.data());
+        if (fd < 0) {
+            return -1;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::lstat(tmp.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error) {
-    const std::filesystem::path target(path);
+    std::filesystem::path target;
+    if (!SaveTarget(path, target, error)) {
+        return false;
+    }
     std::error_code ec;
     if (std::filesystem::is_directory(target, ec)) {
         error = fmt::format("{}: cannot save: it is a folder", path);
         return false;
     }
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const std::string level = target.filename().string();
+    ClearStaleTemporaries(folder, level);
     // The temporary file sits beside the level, so the rename never crosses file systems.
-    std::string tmpName = ".";
-    tmpName += target.filename().string();
-    tmpName += ".tmp-XXXXXX";
-    std::string tmp = (folder / tmpName).string();
-    const int fd = ::mkstemp(tmp.data());
+    std::string tmp;
+    const int fd = MakeLockedTemporary(tmp, (folder / ("." + level + ".tmp-XXXXXX")).string());
     if (fd < 0) {
         error = fmt::format("{}: cannot save: {}", path, std::strerror(errno));
         return false;
@@ -76,16 +159,17 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
     }
     const int writeErrno = errno;
     ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
     if (ok) {
         // Keep the level's permissions (mkstemp makes the file private).
         struct stat st {};
-        const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-        ::chmod(tmp.c_str(), mode);
-        ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+        const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+        ::fchmod(fd, mode);
+        // Renamed while still locked, so no cleanup mistakes it for a killed save's.
+        ok = std::rename(tmp.c_str(), target.c_str()) == 0;
     }
+    const int err = errno != 0 ? errno : writeErrno;
+    ::close(fd);
     if (!ok) {
-        const int err = errno != 0 ? errno : writeErrno;
         ::unlink(tmp.c_str());
         error = fmt::format("{}: cannot save: {}", path, std::strerror(err));
         return false;

@@ -8,52 +8,33 @@
 #include <fmt/format.h>
 
 #include "platform/core/float_text.hpp"
+#include "platform/level/json_syntax.hpp"
+#include "platform/level/utf8.hpp"
 
 namespace lr {
 
-int JsonNestingDepth(std::string_view text, int limit, size_t& offset) {
-    int depth = 0;
-    int deepest = 0;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* p = begin; p < end; ++p) {
-        const char c = *p;
-        if (c == '"') {
-            // A string ends at the next quote that an even number of backslashes precedes; jump
-            // from quote to quote instead of stepping through the text.
-            const char* from = p + 1;
-            while (true) {
-                const auto* quote =
-                    static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(end - from)));
-                if (quote == nullptr) {
-                    offset = text.size();
-                    return deepest;
-                }
-                size_t backslashes = 0;
-                for (const char* b = quote; b > from && b[-1] == '\\'; --b) {
-                    ++backslashes;
-                }
-                from = quote + 1;
-                if (backslashes % 2 == 0) {
-                    break;
-                }
-            }
-            p = from - 1;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-            if (depth > deepest) {
-                deepest = depth;
-                if (deepest > limit) {
-                    offset = static_cast<size_t>(p - begin);
-                    return deepest;
-                }
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
+bool ParseJsonText(std::string_view text, const std::string& fileName, int maxDepth, LevelJson& doc,
+                   std::string& error) {
+    JsonSyntaxFault fault;
+    if (!CheckJsonSyntax(text, maxDepth, fault)) {
+        error = OneLineMessage(fmt::format("{}: line {}, column {}: {}{}", fileName, fault.line, fault.column,
+                                           fault.tooDeep ? "" : "not JSON: ", fault.what));
+        return false;
     }
-    offset = text.size();
-    return deepest;
+    try {
+        doc = LevelJson::parse(text.begin(), text.end());
+    } catch (const LevelJson::exception& e) {
+        // The check accepts only what the library parses; should they ever disagree, say what the
+        // library found without its internal code.
+        std::string_view what = e.what();
+        if (what.starts_with("[json.exception.")) {
+            const size_t close = what.find("] ");
+            what.remove_prefix(close == std::string_view::npos ? 0 : close + 2);
+        }
+        error = OneLineMessage(fmt::format("{}: not JSON: {}", fileName, what));
+        return false;
+    }
+    return true;
 }
 
 LevelJson JsonFloat(float value) {
@@ -168,8 +149,20 @@ std::string JsonPlace::str() const {
 std::string OneLineMessage(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            const size_t n = ValidUtf8Length(text, i);
+            if (n == 0) {
+                out += fmt::format("\\x{:02x}", u);
+                ++i;
+            } else {
+                out.append(text.substr(i, n));
+                i += n;
+            }
+            continue;
+        }
         if (c == '\n') {
             out += "\\n";
         } else if (c == '\t') {
@@ -179,6 +172,7 @@ std::string OneLineMessage(std::string_view text) {
         } else {
             out += c;
         }
+        ++i;
     }
     return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// JSON helpers of the level files: the document type, the pre-parse guard against deep nesting,
-// float values that print short and read back exactly, and the canonical text form.
+// JSON helpers of the level files: the document type, the one guarded way to parse, float values that print
+// short and read back exactly, and the canonical text form.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -25,9 +25,12 @@ private:
     std::string jsonPath_;
 };
 
-// The deepest nesting of arrays and objects in `text` (strings are skipped), stopping early once
-// `limit` is passed; `offset` is where the limit was passed.
-int JsonNestingDepth(std::string_view text, int limit, size_t& offset);
+// Every JSON text the game reads (scene files, the build list, replays, authored values) is
+// parsed here: checked first without recursion (CheckJsonSyntax), so nesting deeper than
+// `maxDepth` is refused before anything deep is built. False with one line naming `fileName`:
+// "FILE: line L, column C: not JSON: expected ..." or "...: nesting deeper than 64 levels".
+bool ParseJsonText(std::string_view text, const std::string& fileName, int maxDepth, LevelJson& doc,
+                   std::string& error);
 
 // A float as a JSON number whose text is the shortest that reads back to the same float.
 LevelJson JsonFloat(float value);
@@ -66,8 +69,8 @@ private:
     Step step_ = Step::None;
 };
 
-// `text` with control characters written as \n, \t or \u00XX, so a message quoting a hostile key
-// stays on one line.
+// `text` with control characters written as \n, \t or \u00XX and bytes that are not valid UTF-8
+// as \xNN, so a message quoting a hostile key stays one line of valid text.
 std::string OneLineMessage(std::string_view text);
 
 // Canonical text: two-space indents, keys in the document's order, and any value that fits in

@@ -1,6 +1,8 @@
 // Loading a level file: parse, check, build, link; all or nothing.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,10 +19,6 @@ namespace lr {
 
 namespace {
 
-// Objects a level may create, template objects and instance copies included; bounds memory for a
-// hostile file whose few lines instantiate a large template many times.
-constexpr size_t kMaxLevelObjects = 500'000;
-
 [[noreturn]] void Fail(const std::string& path, const std::string& message) {
     throw LevelError(path, message);
 }
@@ -30,13 +28,21 @@ const LevelJson* Find(const LevelJson& obj, const char* key) {
     return it == obj.end() ? nullptr : &*it;
 }
 
-void CheckKeys(const LevelJson& obj, const std::string& path,
-               std::initializer_list<std::string_view> allowed) {
+// The keys of an object entry (a scene object, a template, or a template child's override); an
+// instance adds "template".
+constexpr std::string_view kObjectKeys[] = {"name",     "active", "static",     "layer",   "position",
+                                            "rotation", "scale",  "components", "children"};
+constexpr std::string_view kTemplateKey = "template";
+constexpr std::string_view kLevelKeys[] = {"format",     "version", "layers",    "ignoredCollisions",
+                                           "navigation", "render",  "templates", "objects"};
+constexpr std::string_view kRenderKeys[] = {"skyMaterial"};
+
+// `also` is one more allowed key, when not empty.
+void CheckKeys(const LevelJson& obj, const std::string& path, std::span<const std::string_view> allowed,
+               std::string_view also = {}) {
     for (const auto& [key, item] : obj.items()) {
-        bool known = false;
-        for (const std::string_view a : allowed) {
-            known = known || key == a;
-        }
+        const bool known =
+            (!also.empty() && key == also) || std::find(allowed.begin(), allowed.end(), key) != allowed.end();
         if (!known) {
             Fail(JsonPathKey(path, key), fmt::format("unknown field \"{}\"", key));
         }
@@ -117,6 +123,7 @@ private:
     void ReadChildren(const LevelJson& entry, const std::string& path, GameObject& obj, size_t from,
                       GameObject* anchor);
     void Resolve(PendingLinks& links, LevelPathIndex* sceneIndex);
+    void RefuseTemplateCycles(const PendingLinks& links) const;
     void Count(size_t n, const std::string& path);
     size_t Estimate(const LevelJson& entry) const;
 
@@ -282,15 +289,7 @@ void LevelReader::ReadComponents(const LevelJson& entry, const std::string& path
 
 void LevelReader::ReadOverrides(const LevelJson& entry, const std::string& path, GameObject& obj,
                                 GameObject* anchor, bool instanceRoot) {
-    if (instanceRoot) {
-        CheckKeys(entry, path,
-                  {"template", "name", "active", "static", "layer", "position", "rotation", "scale",
-                   "components", "children"});
-    } else {
-        CheckKeys(
-            entry, path,
-            {"name", "active", "static", "layer", "position", "rotation", "scale", "components", "children"});
-    }
+    CheckKeys(entry, path, kObjectKeys, instanceRoot ? kTemplateKey : std::string_view());
     ReadHeader(entry, path, obj);
     if (const LevelJson* list = Find(entry, "components")) {
         const std::string listPath = JsonPathKey(path, "components");
@@ -372,9 +371,7 @@ GameObject* LevelReader::ReadObject(const LevelJson& entry, const std::string& p
         ReadOverrides(entry, path, *obj, obj, true);
         return obj;
     }
-    CheckKeys(
-        entry, path,
-        {"name", "active", "static", "layer", "position", "rotation", "scale", "components", "children"});
+    CheckKeys(entry, path, kObjectKeys);
     const LevelJson* name = Find(entry, "name");
     if (name == nullptr) {
         Fail(path, "an object needs a \"name\"");
@@ -398,9 +395,7 @@ GameObject* LevelReader::ReadObject(const LevelJson& entry, const std::string& p
 
 void LevelReader::ReadTemplate(const LevelJson& entry, const std::string& path) {
     ExpectObject(entry, path);
-    CheckKeys(
-        entry, path,
-        {"name", "active", "static", "layer", "position", "rotation", "scale", "components", "children"});
+    CheckKeys(entry, path, kObjectKeys);
     const LevelJson* nameJson = Find(entry, "name");
     if (nameJson == nullptr) {
         Fail(path, "a template needs a \"name\"");
@@ -423,7 +418,78 @@ void LevelReader::ReadTemplate(const LevelJson& entry, const std::string& path) 
     inTemplate_ = false;
 }
 
+// The template a field read under "/templates/N/..." belongs to, or "" outside the template list.
+std::string_view OwningTemplate(const std::string& jsonPath, const std::vector<std::string>& templates) {
+    constexpr std::string_view kPrefix = "/templates/";
+    if (!jsonPath.starts_with(kPrefix)) {
+        return {};
+    }
+    size_t index = 0;
+    size_t i = kPrefix.size();
+    for (; i < jsonPath.size() && jsonPath[i] >= '0' && jsonPath[i] <= '9'; ++i) {
+        index = index * 10 + static_cast<size_t>(jsonPath[i] - '0');
+    }
+    return i > kPrefix.size() && index < templates.size() ? std::string_view(templates[index])
+                                                          : std::string_view();
+}
+
+// A template holds the templates its fields name, so one that names itself, directly or through
+// others, would hold itself and never be freed. Refused at the field that closes the circle.
+void LevelReader::RefuseTemplateCycles(const PendingLinks& links) const {
+    struct Edge {
+        std::string_view from;
+        const PendingTemplate* link;
+    };
+    std::vector<Edge> edges;
+    for (const PendingTemplate& t : links.templates) {
+        const std::string_view owner = OwningTemplate(t.jsonPath, addedTemplates_);
+        if (!owner.empty()) {
+            edges.push_back({owner, &t});
+        }
+    }
+    // Templates are few and name few others: a breadth-first search from each field's target
+    // back to its owner will do.
+    for (const Edge& edge : edges) {
+        std::vector<std::pair<std::string_view, std::string_view>> reachedFrom = {{edge.link->name, {}}};
+        const auto reached = [&reachedFrom](std::string_view name) {
+            return std::find_if(reachedFrom.begin(), reachedFrom.end(),
+                                [name](const auto& r) { return r.first == name; }) != reachedFrom.end();
+        };
+        for (size_t i = 0; i < reachedFrom.size() && !reached(edge.from); ++i) {
+            for (const Edge& e : edges) {
+                if (e.from == reachedFrom[i].first && !reached(e.link->name)) {
+                    reachedFrom.emplace_back(e.link->name, e.from);
+                }
+            }
+        }
+        if (!reached(edge.from)) {
+            continue;
+        }
+        // Walk back from the owner to the field's target: owner -> target -> ... -> owner.
+        std::vector<std::string_view> chain = {edge.from};
+        for (std::string_view at = edge.from; at != edge.link->name;) {
+            at = std::find_if(reachedFrom.begin(), reachedFrom.end(), [at](const auto& r) {
+                     return r.first == at;
+                 })->second;
+            chain.push_back(at);
+        }
+        chain.push_back(edge.from);
+        std::string names;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            names += names.empty() ? "" : " -> ";
+            names += *it;
+        }
+        Fail(edge.link->jsonPath,
+             fmt::format("template \"{}\" would hold itself ({}): a template cannot refer to itself, even "
+                         "through other templates",
+                         edge.from, names));
+    }
+}
+
 void LevelReader::Resolve(PendingLinks& links, LevelPathIndex* sceneIndex) {
+    if (sceneIndex == nullptr) {
+        RefuseTemplateCycles(links);
+    }
     for (const PendingTemplate& t : links.templates) {
         const TemplateRef found = scene_.FindTemplate(t.name);
         if (!found) {
@@ -454,9 +520,7 @@ void LevelReader::Resolve(PendingLinks& links, LevelPathIndex* sceneIndex) {
 
 void LevelReader::Read(const LevelJson& doc, LevelStats& stats) {
     ExpectObject(doc, "");
-    CheckKeys(
-        doc, "",
-        {"format", "version", "layers", "ignoredCollisions", "navigation", "render", "templates", "objects"});
+    CheckKeys(doc, "", kLevelKeys);
     const LevelJson* format = Find(doc, "format");
     if (format == nullptr || !format->is_string() ||
         format->get_ref<const std::string&>() != "lootrun-level") {
@@ -480,7 +544,7 @@ void LevelReader::Read(const LevelJson& doc, LevelStats& stats) {
     render.skyMaterial.clear();
     if (const LevelJson* renderJson = Find(doc, "render")) {
         ExpectObject(*renderJson, "/render");
-        CheckKeys(*renderJson, "/render", {"skyMaterial"});
+        CheckKeys(*renderJson, "/render", kRenderKeys);
         if (const LevelJson* sky = Find(*renderJson, "skyMaterial")) {
             render.skyMaterial = ReadString(*sky, "/render/skyMaterial");
         }
@@ -543,21 +607,8 @@ bool ParseLevelText(std::string_view text, const std::string& fileName, ParsedLe
                             text.size(), kMaxLevelFileBytes);
         return false;
     }
-    size_t offset = 0;
-    if (JsonNestingDepth(text, kMaxLevelJsonDepth, offset) > kMaxLevelJsonDepth) {
-        error = fmt::format("{}: byte {}: not a level file: nesting deeper than {} levels", fileName, offset,
-                            kMaxLevelJsonDepth);
-        return false;
-    }
     auto doc = std::make_shared<LevelJson>();
-    try {
-        *doc = LevelJson::parse(text.begin(), text.end());
-    } catch (const LevelJson::parse_error& e) {
-        error = OneLineMessage(fmt::format("{}: byte {}: not JSON: {}", fileName, e.byte, e.what()));
-        return false;
-    } catch (const LevelJson::exception& e) {
-        // The parser reports numbers too large for a double as out of range, not as a parse error.
-        error = OneLineMessage(fmt::format("{}: /: not JSON: {}", fileName, e.what()));
+    if (!ParseJsonText(text, fileName, kMaxLevelJsonDepth, *doc, error)) {
         return false;
     }
     out.fileName_ = fileName;

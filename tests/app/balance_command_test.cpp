@@ -122,6 +122,10 @@ TEST_F(BalanceCommand, BadOverridesAreRefusedWithOneLineBeforeAnyMatch) {
         {{"--set", "CityPlanner.rows"}, "is not [OBJECT:]COMPONENT.FIELD=VALUE"},
         {{"--set", "Nowhere:CityPlanner.rows=3"}, "no object or template at the path \"Nowhere\""},
         {{"--set", "City:LootrunManager.levelTime=3"}, "\"City\" has no component LootrunManager"},
+        // Fewer columns drop two of the pits: the run would measure another level.
+        {{"--set", "City:CityPlanner.columns=2"},
+         "the change cannot keep the pit of block \"BLOCK, r: 0, c: 2\", outside the new 3 x 2 grid (and 3 "
+         "more)"},
         {{"--compare", "AILeader.speed=9"}, "--compare AILeader.speed=9: "},
         {{"--compare", "AILeader.moveSpeed=fast"}, "wrong type"},
         {{"--human", "replay:x.txt"}, "--human must be autopilot or idle"},

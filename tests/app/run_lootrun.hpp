@@ -39,8 +39,10 @@ inline std::string Quote(const std::string& arg) {
 }
 
 // Runs lootrun with the arguments in `scratch` (an existing folder), capturing both streams.
-inline RunResult RunLootrun(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
-    std::string cmd = Quote(kLootrun);
+// `wrapper` comes before the command, as in "prlimit --as=300000000 ".
+inline RunResult RunLootrun(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                            const std::string& wrapper = "") {
+    std::string cmd = wrapper + Quote(kLootrun);
     for (const std::string& a : args) {
         cmd += " " + Quote(a);
     }

@@ -132,6 +132,63 @@ TEST(LevelFlow, HumanLiftsCarriesThrowsAndBanksAProp) {
     EXPECT_EQ(level.Cash(0), prop->value);
 }
 
+// The leader walks its carried prop straight through a cash-out volume that stands on its path,
+// tall enough to hold the prop at carrying height, and on to a pit. The volume sees the prop (a
+// trigger) enter, but a prop that was not thrown is not cashed out: it stays carried with its
+// carriers and pays once, thrown into the pit.
+TEST(LevelFlow, APropCarriedThroughACashOutVolumeStaysCarried) {
+    test::TestLevel level;
+    level.Begin();
+    level.Ground();
+    level.Manager();
+    level.Sounds();
+    CrowdLeader* leader = level.HumanLeader({0, 0, 0}, 5);
+    CarryObject* prop = level.Prop({0, 0, 3}, 3, 40.0f);
+    GameObject* volume = level.scene().CreateObject("StrayCashOut");
+    volume->isStatic = true;
+    volume->transform().SetPosition({0, 2, 9});
+    auto* box = volume->AddComponent<BoxCollider>();
+    box->size = {8, 4, 2};
+    box->SetTrigger(true);
+    volume->AddComponent<CashOutTrigger>();
+    const test::Pit pit = level.MakePit({0, 0, 22});
+    level.End();
+    level.AddPlayer(leader, 0);
+    level.context.RunFrame();
+
+    Steer(level.context, {0, 1}, true);
+    level.context.RunFrame();
+    ASSERT_TRUE(level.RunUntil(8.0f, [&] {
+        Steer(level.context, {0, 1});
+        return prop->beingCarried();
+    }));
+    // Through the volume: the prop comes out beyond it, still carried.
+    ASSERT_TRUE(level.RunUntil(6.0f, [&] {
+        Steer(level.context, {0, 1});
+        return prop->transform().position().z > 11.0f;
+    }));
+    EXPECT_FALSE(prop->cashedOut);
+    EXPECT_TRUE(prop->gameObject().activeSelf());
+    ASSERT_EQ(leader->carriedObjects.size(), 1u);
+    EXPECT_EQ(leader->carriedObjects[0].Get(), prop);
+    EXPECT_EQ(prop->carriers.size(), 3u);
+    EXPECT_EQ(LootrunManager::playerCashToAdd(level.context), 0.0f);
+    EXPECT_EQ(level.Cash(0), 0.0f);
+
+    // On into the pit's throw zone: thrown, cashed out once, the carriers back in the crowd.
+    ASSERT_TRUE(level.RunUntil(6.0f, [&] {
+        Steer(level.context, {0, 1});
+        return leader->transform().position().z > 18.5f;
+    }));
+    Release(level.context);
+    ASSERT_TRUE(level.RunUntil(6.0f, [&] { return prop->cashedOut; }));
+    level.RunSeconds(3.0f);
+    EXPECT_EQ(level.Cash(0), prop->value);
+    EXPECT_EQ(leader->crowdCount(), 5);
+    EXPECT_TRUE(leader->carriedObjects.empty());
+    EXPECT_LT(HorizontalDistance(prop->transform().position(), pit.anchor->position()), 2.5f);
+}
+
 TEST(LevelFlow, TwoCrowdsReachingForOnePropOnlyOneCarriesIt) {
     test::TestLevel level;
     level.Begin();

@@ -161,6 +161,8 @@ TEST_F(PitDeliveryTest, ThrowSoundOnlyForTheHuman) {
 TEST_F(PitDeliveryTest, CashOutCreditsTheOwnerOnceAndShrinksAway) {
     CarryObject* prop = props[2];
     MakeCarried(prop, ai);
+    prop->holeTarget = pit.anchor->position();
+    prop->StretchComplete();  // launched: only a thrown prop is cashed out
     for (int touch = 0; touch < 3; ++touch) {
         pit.cashOut->Entered(prop->gameObject());
     }

@@ -102,6 +102,46 @@ TEST_F(CityPlannerTest, RegeneratingReplacesEveryChild) {
     EXPECT_EQ(planner->transform().childCount(), 6u);
 }
 
+// A block's pit flag is the author's: regeneration hands it to the new block at the same row and
+// column, whatever the counts became, and names the pits that fall outside the new grid.
+TEST_F(CityPlannerTest, RegeneratingKeepsEachPitAtItsRowAndColumn) {
+    CityPlanner* planner = MakePlanner(2, 3, 5, 5, 1.0f, 1.0f);
+    std::string error;
+    ASSERT_TRUE(planner->UpdateCity(error)) << error;
+    const auto block = [planner](size_t i) { return planner->gridObjects[i]->GetComponent<CityBlock>(); };
+    block(1)->isPit = true;  // r: 0, c: 1
+    block(5)->isPit = true;  // r: 1, c: 2
+    EXPECT_TRUE(planner->PitsOutsideTheGrid().empty());
+
+    planner->rows = 3;
+    planner->columns = 2;
+    EXPECT_EQ(planner->PitsOutsideTheGrid(),
+              std::vector<std::string>{"the pit of block \"BLOCK, r: 1, c: 2\", outside the new 3 x 2 grid"});
+    ASSERT_TRUE(planner->UpdateCity(error)) << error;
+    ASSERT_EQ(planner->gridObjects.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        const bool pit = planner->gridObjects[i]->name == "BLOCK, r: 0, c: 1";
+        EXPECT_EQ(block(i)->isPit, pit) << planner->gridObjects[i]->name;
+        EXPECT_EQ(block(i)->pit->activeSelf(), pit) << planner->gridObjects[i]->name;
+    }
+}
+
+// Counts that would make more objects than a level may hold are refused before anything is made.
+TEST_F(CityPlannerTest, ACityTooLargeForALevelIsRefusedFirst) {
+    CityPlanner* planner = MakePlanner(1, 1, 3, 3, 1.0f, 1.0f);
+    std::string error;
+    ASSERT_TRUE(planner->UpdateCity(error)) << error;
+    const std::vector<Ref<GameObject>> before = planner->gridObjects;
+    planner->rows = 300;
+    planner->columns = 300;
+    planner->blockRows = 300;
+    planner->blockCols = 300;
+    EXPECT_FALSE(planner->UpdateCity(error));
+    EXPECT_NE(error.find("city planner 'City': the generation would make "), std::string::npos) << error;
+    EXPECT_EQ(planner->gridObjects, before);
+    EXPECT_TRUE(before[0]);
+}
+
 TEST_F(CityPlannerTest, FaultyTemplatesAreRefusedAndChangeNothing) {
     const TemplateRef noBlock = test::Prop(scene, "NotABlock");
     const TemplateRef noPit = test::BlockTemplate(scene, tile, false, false);

@@ -9,6 +9,7 @@
 
 #include "platform/core/context.hpp"
 #include "platform/level/level_file.hpp"
+#include "platform/level/utf8.hpp"
 #include "support/game_components.hpp"
 
 namespace {
@@ -16,6 +17,18 @@ namespace {
 [[noreturn]] void Broken(const char* what, const std::string& detail) {
     std::fprintf(stderr, "level fuzz: %s: %s\n", what, detail.c_str());
     std::abort();
+}
+
+// One line of valid UTF-8 without control characters, whatever bytes the level held.
+bool IsOneLineOfText(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = lr::ValidUtf8Length(text, i);
+        if (n == 0 || static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7f) {
+            return false;
+        }
+        i += n;
+    }
+    return !text.empty();
 }
 
 }  // namespace
@@ -34,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lr::Context ctx;
         ctx.log().SetCapture(false);
         if (!lr::LoadLevelText(ctx, text, "fuzz.json", error, edit)) {
-            if (error.empty() || error.find('\n') != std::string::npos) {
-                Broken("a refused level needs one message line", error);
+            if (!IsOneLineOfText(error)) {
+                Broken("a refused level needs one message line of valid text", error);
             }
             return 0;
         }

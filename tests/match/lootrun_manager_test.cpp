@@ -209,17 +209,18 @@ TEST(ManagerReload, StaticStateAndStatisticsSurviveAReload) {
     context.SetSceneSource(source);
     ASSERT_TRUE(context.LoadSceneNow(0));
     context.RunFrame();
-    LootrunManager* first = LootrunManager::instance(context);
-    ASSERT_NE(first, nullptr);
+    // Held by identity: the new level's manager may take the freed one's very address.
+    const Ref<LootrunManager> first = LootrunManager::instance(context);
+    ASSERT_TRUE(first);
     int listeners = 0;
     LootrunManager::gameStart(context).SubscribeForever([&listeners] { ++listeners; });
 
     source->carriers_ = 2;
     ASSERT_TRUE(context.LoadSceneNow(0));
     context.RunFrame();
-    LootrunManager* second = LootrunManager::instance(context);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    const Ref<LootrunManager> second = LootrunManager::instance(context);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(first) << "the first level's manager went with its scene";
     EXPECT_EQ(second->allObjects.size(), 1u);
     EXPECT_EQ(LootrunManager::mostCarriersNeeded(context), 6.0f);  // from the earlier level
     EXPECT_EQ(LootrunManager::leastCarriersNeeded(context), 2.0f);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/core/context.hpp"
@@ -140,6 +141,58 @@ TEST(ShuffleBag, EmptyBagGivesDefaultsUntilAnAdd) {
     positions.Add({1, 2, 3});
     EXPECT_EQ(positions.Cursor(), 0);
     EXPECT_EQ(positions.Next(context.random()), (Vec3{1, 2, 3}));
+}
+
+// However a bag was emptied, and wherever its pass stood, drawing from it returns the default
+// value without touching the items it no longer holds, and the next Add makes it usable again.
+TEST(ShuffleBag, AnEmptiedBagDrawsAsAnEmptyBag) {
+    Context context;
+    struct Case {
+        const char* name;
+        int draws;  // made before emptying, to leave the pass part-way
+        void (*empty)(ShuffleBag<std::string>&);
+    };
+    const Case cases[] = {
+        {"ClearBeforeAnyDraw", 0, [](ShuffleBag<std::string>& b) { b.Clear(); }},
+        {"ClearMidPass", 1, [](ShuffleBag<std::string>& b) { b.Clear(); }},
+        {"ClearAtPassEnd", 3, [](ShuffleBag<std::string>& b) { b.Clear(); }},
+        {"RemoveEveryItem", 1,
+         [](ShuffleBag<std::string>& b) {
+             while (b.Count() > 0) {
+                 b.RemoveAt(0);
+             }
+         }},
+        {"ClearThenRemoveAbsent", 1,
+         [](ShuffleBag<std::string>& b) {
+             b.Clear();
+             EXPECT_FALSE(b.Remove("Red"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Names long enough to live on the heap, so a read of a freed one would be caught.
+        ShuffleBag<std::string> bag{std::string(40, 'r'), std::string(40, 'g'), std::string(40, 'b')};
+        for (int i = 0; i < c.draws; ++i) {
+            bag.Next(context.random());
+        }
+        c.empty(bag);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bag.Next(context.random()), "");
+            EXPECT_EQ(bag.Cursor(), -1);
+        }
+        EXPECT_EQ(bag.IndexOf(std::string(40, 'r')), -1);
+        std::array<std::string, 1> out{};
+        bag.CopyTo(out, 1);
+        EXPECT_THROW((void)bag.Item(0), std::out_of_range);
+        bag.Add("Violet");
+        EXPECT_EQ(bag.Next(context.random()), "Violet");
+        EXPECT_EQ(bag.Next(context.random()), "Violet");
+    }
+    ShuffleBag<int> ints{1, 2, 3, 4};
+    ints.Next(context.random());
+    ints.Clear();
+    EXPECT_EQ(ints.Next(context.random()), 0);
+    EXPECT_EQ(ints.Cursor(), -1);
 }
 
 TEST(ShuffleBag, ListOperationsFollowTheCursorRules) {

@@ -79,7 +79,10 @@ const FieldCase kFieldCases[] = {
      "unknown field \"two\\nlines\"", "/objects/0/components/Everything/two\\nlines"},
     {"unknown object key", "/objects/0/colour", "1", "unknown field \"colour\""},
     {"wrong type", "/objects/0/components/Everything/rows", "\"three\"", "wrong type"},
-    {"fraction for a count", "/objects/0/components/Everything/rows", "2.5", "wrong type"},
+    {"fraction for a count", "/objects/0/components/Everything/rows", "2.5",
+     "wrong type: expected a whole number, found 2.5"},
+    {"fraction for a count in an exponent", "/objects/0/components/Everything/rows", "1e300",
+     "expected a whole number, found 1e+300"},
     {"wrong vector length", "/objects/0/components/Everything/offset", "[1, 2]", "wrong type"},
     {"list entry of the wrong type", "/objects/0/components/Everything/points", "[[1, 2, 3], [1, 2]]",
      "wrong type", "/objects/0/components/Everything/points/1"},
@@ -92,6 +95,8 @@ const FieldCase kFieldCases[] = {
     {"missing template of an instance", "/objects/1/template", "\"Gone\"", "missing template \"Gone\""},
     {"missing template of a field", "/objects/0/components/Everything/spawn", "\"Gone\"",
      "missing template \"Gone\""},
+    {"template that names itself", "/templates/0/components/Everything/spawn", "\"Crate\"",
+     "template \"Crate\" would hold itself (Crate -> Crate)"},
     {"unknown enumeration name", "/objects/0/components/Everything/kind", "\"Delta\"",
      "unknown enumeration value"},
     {"zero divisor", "/objects/0/components/Everything/levelTime", "0", "not positive"},
@@ -139,6 +144,9 @@ TEST_F(LevelBadInput, UnreadableTextNamesFileAndPosition) {
          "not JSON"},
         {"invalid UTF-8 in a string", "{\"format\": \"\xff\xfe\"}", "not JSON"},
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "nesting deeper than 64"},
+        {"UTF-16 text", std::string("\xff\xfe{\x00\"\x00", 6), "UTF-16"},
+        {"a comma too many", "{\"format\": \"lootrun-level\",\n \"version\": 1,\n}",
+         "line 3, column 1: not JSON: expected a member name in double quotes, found '}'"},
         {"empty file", "", "not JSON"},
         {"number too large for a double", "{\"format\": 33e316}", "not JSON"},
         {"a bare number", "42", "wrong type"},
@@ -147,10 +155,85 @@ TEST_F(LevelBadInput, UnreadableTextNamesFileAndPosition) {
         const std::string error = LoadFails(c.text);
         EXPECT_EQ(error.rfind(std::string(kFile) + ": ", 0), 0u) << c.what << ": " << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << c.what << ": " << error;
-        // Each message says where: a JSON path or a byte position.
-        EXPECT_TRUE(error.find(": /") != std::string::npos || error.find("byte ") != std::string::npos)
+        // Each message says where (a JSON path, or a line and column) in the game's own words.
+        EXPECT_TRUE(error.find(": /") != std::string::npos || error.find(": line ") != std::string::npos)
             << c.what << ": " << error;
+        EXPECT_EQ(error.find("json.exception"), std::string::npos) << c.what << ": " << error;
     }
+}
+
+// Deep nesting is refused before anything is built, wherever it sits and whatever follows it:
+// the JSON library copies a nested value recursively when the object holding it grows, so an
+// unguarded parse of these overflows the stack.
+TEST_F(LevelBadInput, DeepNestingIsRefusedWhereverItSits) {
+    constexpr size_t kDeep = 200'000;
+    const std::string arrays = std::string(kDeep, '[') + std::string(kDeep, ']');
+    std::string objects;
+    for (size_t i = 0; i < kDeep / 4; ++i) {
+        objects += "{\"a\":";
+    }
+    objects += "1" + std::string(kDeep / 4, '}');
+    const std::string head = "{\"format\": \"lootrun-level\", \"version\": 1, ";
+    const TextCase cases[] = {
+        {"arrays in an unknown key, another key after", "{\"a\": " + arrays + ", \"b\": 1}", ""},
+        {"objects in an unknown key, another key after", "{\"a\": " + objects + ", \"b\": 1}", ""},
+        {"arrays in the object list, another key after",
+         head + "\"objects\": " + arrays + ", \"templates\": []}", ""},
+        {"objects as a component's field",
+         head +
+             "\"objects\": [{\"name\": \"x\", \"components\": "
+             "{\"Everything\": {\"entry\": " +
+             objects + "}}}], \"render\": {}}",
+         ""},
+        {"objects in the template list", head + "\"templates\": [" + objects + "]}", ""},
+    };
+    for (const TextCase& c : cases) {
+        const std::string error = LoadFails(c.text);
+        EXPECT_EQ(error.rfind(std::string(kFile) + ": line 1, column ", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find("nesting deeper than 64 levels"), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// Templates that name each other in a circle would own each other and never be freed (the leak
+// checker of the sanitizer build reports any that are): the field that closes the circle is named.
+TEST_F(LevelBadInput, TemplatesThatHoldThemselvesAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> spawns;  // template -> the template it names
+        const char* at;
+        const char* chain;
+    };
+    const Case cases[] = {
+        {"two in a circle",
+         {{"Crate", "Barrel"}, {"Barrel", "Crate"}},
+         "/templates/0/components/Everything/spawn",
+         "template \"Crate\" would hold itself (Crate -> Barrel -> Crate)"},
+        {"three in a circle",
+         {{"Crate", "Barrel"}, {"Barrel", "Box"}, {"Box", "Crate"}},
+         "/templates/0/components/Everything/spawn",
+         "(Crate -> Barrel -> Box -> Crate)"},
+        {"a circle beside a chain",
+         {{"Crate", "Barrel"}, {"Barrel", "Box"}, {"Box", "Box"}},
+         "/templates/2/components/Everything/spawn",
+         "template \"Box\" would hold itself (Box -> Box)"},
+    };
+    for (const Case& c : cases) {
+        LevelJson doc = ValidLevel();
+        doc["templates"] = LevelJson::array();
+        for (const auto& [name, spawn] : c.spawns) {
+            doc["templates"].push_back(
+                {{"name", name}, {"components", {{"Everything", {{"spawn", spawn}}}}}});
+        }
+        const std::string error = LoadFails(doc.dump());
+        EXPECT_EQ(error.rfind(std::string(kFile) + ": " + c.at + ": ", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.chain), std::string::npos) << c.what << ": " << error;
+    }
+    // A chain without a circle loads.
+    LevelJson doc = ValidLevel();
+    doc["templates"].push_back({{"name", "Barrel"}, {"components", {{"Everything", {{"spawn", "Crate"}}}}}});
+    Context ctx;
+    std::string error;
+    EXPECT_TRUE(LoadLevelText(ctx, doc.dump(), kFile, error)) << error;
 }
 
 TEST_F(LevelBadInput, HugeFilesAreRefusedBeforeParsing) {

@@ -1,17 +1,23 @@
 // The pieces around level files: the authoring-command registry, atomic saves, the build's scene
 // list and changing one authored field.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/context.hpp"
+#include "platform/core/game_object.hpp"
 #include "platform/level/authoring.hpp"
 #include "platform/level/field_edit.hpp"
 #include "platform/level/file_scene_source.hpp"
+#include "platform/level/kept_references.hpp"
 #include "platform/level/level_file.hpp"
 #include "tests/platform/level_test_components.hpp"
 
@@ -44,6 +50,50 @@ protected:
     fs::path dir_;
 };
 
+// A command that rebuilds part of the scene: references into what it rebuilt follow the path to
+// the new objects; what it cannot follow is listed; what the command set itself stays as it set it.
+TEST_F(LevelTools, KeptReferencesFollowRebuiltObjectsByPath) {
+    Context ctx;
+    Scene& scene = ctx.scene();
+    GameObject* city = scene.CreateObject("City");
+    const auto build = [&scene, city](const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            GameObject* block = scene.CreateObject(name, &city->transform());
+            scene.CreateObject("Anchor", &block->transform())->AddComponent<Everything>();
+        }
+    };
+    build({"A", "B", "C"});
+    auto* holder = scene.CreateObject("Holder")->AddComponent<Everything>();
+    holder->target = scene.FindByPath("City/A/Anchor");
+    holder->peer = scene.FindByPath("City/B/Anchor")->GetComponent<Everything>();
+    holder->objects = {scene.FindByPath("City/C"), scene.FindByPath("City/B"), scene.FindByPath("Holder")};
+    auto* rebuilder = scene.CreateObject("Rebuilder")->AddComponent<Everything>();
+    rebuilder->target = scene.FindByPath("City/C");
+
+    KeptReferences kept(scene);
+    // The "command": A and B come back under the same names (B without the component the peer
+    // field wants), C is gone, and the rebuilder points its own field elsewhere.
+    for (Transform* child : std::vector<Transform*>(city->transform().children())) {
+        scene.DestroyImmediate(&child->gameObject());
+    }
+    build({"A"});
+    scene.CreateObject("Anchor", &scene.CreateObject("B", &city->transform())->transform());
+    rebuilder->target = scene.FindByPath("Holder");
+    const std::vector<std::string> lost = kept.Restore();
+
+    EXPECT_EQ(holder->target.Get(), scene.FindByPath("City/A/Anchor"));
+    EXPECT_EQ(holder->objects[1].Get(), scene.FindByPath("City/B"));
+    EXPECT_EQ(holder->objects[2].Get(), scene.FindByPath("Holder"));  // never broken
+    EXPECT_FALSE(holder->objects[0]);
+    EXPECT_FALSE(holder->peer);
+    EXPECT_EQ(rebuilder->target.Get(), scene.FindByPath("Holder"));
+    EXPECT_EQ(
+        lost,
+        (std::vector<std::string>{
+            "\"Holder\": Everything.peer pointed at \"City/B/Anchor\", whose new object has no Everything",
+            "\"Holder\": Everything.objects[0] pointed at \"City/C\", which is gone"}));
+}
+
 TEST_F(LevelTools, RegistryFindsCommandsAndReruns) {
     AuthoringRegistry registry;
     int runs = 0;
@@ -73,6 +123,83 @@ TEST_F(LevelTools, RegistryFindsCommandsAndReruns) {
     AuthoringContext failing(ctx);
     EXPECT_FALSE(registry.Find("Everything", "Refuse")->run(*e, failing));
     EXPECT_EQ(failing.error(), "cannot");
+}
+
+// A level reached through a symbolic link (or a chain of them) is saved into the file at the end
+// of the chain, which is replaced atomically: the links stay links, and no temporary file is left
+// in either folder.
+TEST_F(LevelTools, SavingThroughALinkKeepsTheLink) {
+    fs::create_directories(dir_ / "real");
+    fs::create_directories(dir_ / "links");
+    const fs::path level = dir_ / "real" / "level.json";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(level.string(), "first", error)) << error;
+    ::chmod(level.c_str(), 0640);
+    fs::create_symlink("../real/level.json", dir_ / "links" / "relative.json");
+    fs::create_symlink(dir_ / "links" / "relative.json", dir_ / "links" / "chained.json");
+    for (const char* link : {"relative.json", "chained.json"}) {
+        const std::string text = std::string("through ") + link;
+        ASSERT_TRUE(WriteFileAtomically((dir_ / "links" / link).string(), text, error)) << error;
+        EXPECT_TRUE(fs::is_symlink(dir_ / "links" / link)) << link;
+        EXPECT_EQ(ReadAll(level), text);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(level.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(FilesIn(dir_ / "real"), 1u);
+    EXPECT_EQ(FilesIn(dir_ / "links"), 2u);
+    // A link to a file not yet there makes the file.
+    fs::create_symlink("../real/new.json", dir_ / "links" / "dangling.json");
+    ASSERT_TRUE(WriteFileAtomically((dir_ / "links" / "dangling.json").string(), "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "links" / "dangling.json"));
+    EXPECT_EQ(ReadAll(dir_ / "real" / "new.json"), "new");
+    // A loop of links is refused.
+    fs::create_symlink("loop-b.json", dir_ / "links" / "loop-a.json");
+    fs::create_symlink("loop-a.json", dir_ / "links" / "loop-b.json");
+    EXPECT_FALSE(WriteFileAtomically((dir_ / "links" / "loop-a.json").string(), "x", error));
+    EXPECT_NE(error.find("too many symbolic links"), std::string::npos) << error;
+}
+
+// A save killed before its rename leaves its temporary file; the next save of that level clears
+// it, but not the temporary file of a save still under way, nor other files.
+TEST_F(LevelTools, ASaveClearsTheTemporaryFilesOfKilledSaves) {
+    const fs::path level = dir_ / "level.json";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(level.string(), "first", error)) << error;
+    // A save in another process that takes its temporary file's lock and is killed mid-write.
+    const fs::path killed = dir_ / ".level.json.tmp-Kill3d";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(killed.c_str(), O_CREAT | O_WRONLY, 0600);
+        ::flock(fd, LOCK_EX);
+        [[maybe_unused]] const ssize_t n = ::write(fd, "half a lev", 10);
+        [[maybe_unused]] const ssize_t w = ::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    // One still being written here, and files that only look alike.
+    const fs::path live = dir_ / ".level.json.tmp-Live12";
+    const int liveFd = ::open(live.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+    for (const char* name : {".other.json.tmp-abc123", ".level.json.tmp-toolong7", "level.json.tmp-abc123"}) {
+        std::ofstream(dir_ / name) << "keep";
+    }
+    ASSERT_TRUE(fs::exists(killed));
+    ASSERT_TRUE(WriteFileAtomically(level.string(), "second", error)) << error;
+    EXPECT_EQ(ReadAll(level), "second");
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_EQ(FilesIn(dir_), 5u);  // the level, the live save's file and the three look-alikes
+    ::close(liveFd);
 }
 
 TEST_F(LevelTools, AtomicWriteReplacesWholeOrNothing) {

@@ -94,7 +94,8 @@ void RegisterEditCommand(CLI::App& app) {
     edit->add_option("LEVEL", o->level, "The scene file to edit (for example levels/game.json)")->required();
     edit->add_option("--select", o->select,
                      "Path of the object selected at start (default: the first object of the level)");
-    edit->add_option("--frames", o->frames, "Draw exactly N frames, then stop");
+    edit->add_option("--frames", o->frames, "Draw exactly N frames, then stop")
+        ->transform(WholeNumber(1, UINT64_MAX));
     edit->add_option("--screenshot", o->screenshot, "With --frames: write the last frame to a PNG file");
     edit->add_option("--width", o->width, "Window width in pixels")
         ->check(CLI::Range(64, 8192))
@@ -105,7 +106,7 @@ void RegisterEditCommand(CLI::App& app) {
     edit->add_flag("--fullscreen", o->fullscreen, "Start in full screen");
     edit->add_option("--quit-after", o->quitAfter,
                      "Close the editor after this many seconds of wall-clock time")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveSeconds());
     edit->add_flag("--play", o->play, "Press Play at once (with --frames, the game runs a short fixed run)");
     edit->callback([o] {
         if (!o->screenshot.empty() && o->frames == 0) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/count_text.hpp"
 #include "app/desktop/desktop_window.hpp"
 #include "app/desktop/scene_view.hpp"
 #include "app/desktop/screenshot.hpp"
@@ -53,7 +54,8 @@ EditLoop::EditLoop(editor::LevelEditor& editor, DesktopWindow& window, SceneView
                    const EditLoopOptions& options)
     : editor_(editor), window_(window), scene_(scene), options_(options), startedAt_(Seconds()) {
     messages_.SetEcho(options_.frames > 0);
-    messages_.Say(fmt::format("{}: {} objects", editor_.document().path(), editor_.scene().ObjectCount()));
+    messages_.Say(fmt::format("{}: {}", editor_.document().path(),
+                              app::CountOf(editor_.scene().ObjectCount(), "object")));
 }
 
 bool EditLoop::Project(const Vec3& world, float& x, float& y) const {

@@ -228,7 +228,10 @@ TEST_F(HudLayout, EveryWidgetInsideTheWindowAndNoGroupCoversAnother) {
             }
             const std::string group = GroupName(obj);
             if (!group.empty()) {
-                groups[group] = groups.count(group) != 0 ? Union(groups[group], r) : r;
+                // GCC evaluates the left side of a class assignment first, so look up once.
+                if (const auto [it, added] = groups.try_emplace(group, r); !added) {
+                    it->second = Union(it->second, r);
+                }
             }
         });
         ASSERT_EQ(groups.size(), 6u) << "scoreboard, timer, both counters, reward message, tutorial";

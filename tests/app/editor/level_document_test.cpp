@@ -95,6 +95,21 @@ TEST_F(EditorTest, UndoingUpdateCityGivesBackTheLevelByteForByte) {
     ChangeReport r = editor_.SetField(planner, "rows", 2);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(editor_.scene().FindByPath("City/BLOCK, r: 2, c: 0"), nullptr);
+    // The pits of the third row go with it: the author is told, as the command line tells.
+    const std::string lead = "\"City\": the change cannot keep ";
+    const std::string undo = " (Undo brings it back)";
+    EXPECT_EQ(r.notes,
+              (std::vector<std::string>{
+                  lead + "the pit of block \"BLOCK, r: 2, c: 0\", outside the new 2 x 3 grid" + undo,
+                  lead + "the pit of block \"BLOCK, r: 2, c: 2\", outside the new 2 x 3 grid" + undo,
+                  lead +
+                      "\"LootrunManager\": LootrunManager.pitAnchors[2] pointed at \"City/BLOCK, r: 2, c: "
+                      "0/Pit/Anchor\", which is gone" +
+                      undo,
+                  lead +
+                      "\"LootrunManager\": LootrunManager.pitAnchors[3] pointed at \"City/BLOCK, r: 2, c: "
+                      "2/Pit/Anchor\", which is gone" +
+                      undo}));
     ASSERT_TRUE(editor_.SetField(planner, "blockSpacingX", 4).ok);
     const Vec3 before = editor_.scene().FindByPath("City/BLOCK, r: 1, c: 0")->transform().localPosition();
     r = editor_.RunCommand(planner, "UpdateCity");

@@ -36,6 +36,10 @@ TEST(MatchTimeline, KeepsTheShownKindsAndDropsTheRest) {
     EXPECT_EQ(t.Describe(t.events()[0]), "0:01 Sneaky lifts a prop worth $25 (4 carriers)");
     EXPECT_EQ(t.Describe(t.events()[1]), "0:02 Sneaky cashes out a prop worth $25 (4 carriers)");
     EXPECT_EQ(t.Describe(t.events()[2]), "0:02 Magpie buys a dome for $40 (+6 crowd)");
+    // A barrel's one carrier reads as one.
+    t.Record(270, "lift", {{"player", 1}, {"carriers", 1}, {"value", 20.0f}});
+    const std::string one = t.Describe(t.events().back());
+    EXPECT_TRUE(one.ends_with(" Sneaky lifts a prop worth $20 (1 carrier)")) << one;
 }
 
 TEST(MatchTimeline, TheLeadChangesOnlyWhenAnotherPlayerTakesIt) {

@@ -1,0 +1,26 @@
+#pragma once
+// The check every JSON text the game reads passes before it is parsed: one pass, no recursion,
+// memory bounded by the nesting limit. It refuses nesting deeper than the limit before anything
+// deep is built (the JSON library copies nested values recursively, so a deep file would
+// overflow the stack), and it says what is wrong in the game's own words, with the line and
+// column, instead of the library's internal error codes. It accepts exactly the JSON the library
+// parses (a UTF-8 byte order mark at the start included), so a text that passes parses.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lr {
+
+struct JsonSyntaxFault {
+    size_t offset = 0;  // byte where the fault was found
+    size_t line = 1;    // 1-based
+    size_t column = 1;  // 1-based, in characters (UTF-8 sequences count once)
+    std::string what;   // "expected ',' or '}' after a member, found ']'"
+    bool tooDeep = false;
+};
+
+// True when `text` holds exactly one JSON value nesting at most `maxDepth` arrays and objects;
+// otherwise false with the first fault.
+bool CheckJsonSyntax(std::string_view text, int maxDepth, JsonSyntaxFault& fault);
+
+}  // namespace lr
