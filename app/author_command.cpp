@@ -78,7 +78,7 @@ bool RunSet(Context& context, GameObject& obj, const AuthorOptions& o, const Aut
 // are listed either way.
 bool RefuseLosses(const std::vector<std::string>& losses, const AuthorOptions& o) {
     for (const std::string& lost : losses) {
-        Say(stderr, fmt::format("{}: {} on \"{}\" cannot keep {}", o.level, o.command, o.object, lost));
+        Say(stderr, LossLine({o.level, o.object}, o.command, lost));
     }
     if (losses.empty() || o.force) {
         return false;

@@ -46,6 +46,10 @@ Component* FindCommandComponent(GameObject& obj, std::string_view command, std::
     return target;
 }
 
+std::string LossLine(const AuthoringWhere& where, std::string_view what, std::string_view lost) {
+    return fmt::format("{}: {} on \"{}\" cannot keep {}", where.level, what, where.object, lost);
+}
+
 bool RunAuthoringCommand(Context& context, Component& component, const AuthoringCommand& command,
                          const AuthoringWhere& where, std::string& error, std::vector<std::string>* losses) {
     AuthoringContext actx(context);

@@ -30,6 +30,10 @@ Component* FindCommandComponent(GameObject& obj, std::string_view command, std::
                                 const AuthoringWhere& where, const AuthoringCommand*& found,
                                 std::string& error);
 
+// The line a front end shows for each thing `what` (a command, or setting a field) could not keep:
+// "LEVEL: WHAT on "OBJECT" cannot keep LOST".
+std::string LossLine(const AuthoringWhere& where, std::string_view what, std::string_view lost);
+
 // Runs the command; false with "LEVEL: COMMAND on "OBJECT" failed: reason" when it fails.
 // References into what the command rebuilt are re-pointed at the new objects of the same path
 // (KeptReferences); what the command could not keep (a pit outside a smaller city, a reference

@@ -174,11 +174,16 @@ bool LevelDocument::Save(std::string& error, bool overwriteChanged, bool* change
             return false;
         }
     }
-    if (!WriteFileAtomically(path_, text(), error)) {
+    // A level saved as it was opened keeps the file's own bytes, however the file lays them out:
+    // the canonical text is only written once something changed.
+    const std::string& bytes = dirty() ? text() : diskText_;
+    if (!WriteFileAtomically(path_, bytes, error)) {
         return false;
     }
-    savedText_ = text();
-    diskText_ = text();
+    if (dirty()) {
+        savedText_ = text();
+        diskText_ = text();
+    }
     return true;
 }
 

@@ -25,6 +25,10 @@ struct ChangeReport {
     bool ok = false;
     std::string error;
     std::vector<std::string> notes;
+    // What an authoring command could not keep of the level (a pit outside a smaller city, a
+    // reference whose target is gone). A change with losses is not kept unless asked again with
+    // the losses accepted, as `lootrun author` saves one only with --force.
+    std::vector<std::string> losses;
 };
 
 class LevelDocument {
@@ -62,7 +66,8 @@ public:
 
     // The current state differs from the file as last opened or saved.
     bool dirty() const { return states_[current_].text != savedText_; }
-    // Writes the current state atomically, checked to load again. A file that changed on disk since
+    // Writes the current state atomically, checked to load again; a state that is the file's as
+    // last opened or saved writes the file's bytes again. A file that changed on disk since
     // it was opened or saved (someone ran `lootrun author` on it) is not overwritten unless
     // `overwriteChanged`; `changedOnDisk` tells the caller that was the reason.
     bool Save(std::string& error, bool overwriteChanged = false, bool* changedOnDisk = nullptr);

@@ -39,15 +39,6 @@ std::vector<std::string> ComponentKeys(const std::vector<Component*>& components
     return keys;
 }
 
-// What a command could not keep of the author's work goes into the change's notes, so the author
-// is told at once and can undo it (the command line refuses to save instead, unless forced).
-void NoteLosses(Context& context, const app::AuthoringWhere& where, const std::vector<std::string>& losses) {
-    for (const std::string& lost : losses) {
-        context.log().Info(
-            fmt::format("\"{}\": the change cannot keep {} (Undo brings it back)", where.object, lost));
-    }
-}
-
 std::string Lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -159,6 +150,21 @@ private:
     std::vector<std::string>& out_;
     std::vector<Level> path_;
 };
+
+// Lists what the command could not keep, in `lootrun author`'s words, and refuses the change unless
+// the losses are accepted.
+bool KeepOrRefuse(Context& context, const std::vector<std::string>& losses, bool accept,
+                  std::string_view what, const app::AuthoringWhere& where, std::string& error) {
+    for (const std::string& lost : losses) {
+        context.log().Info(app::LossLine(where, what, lost));
+    }
+    if (losses.empty() || accept) {
+        return true;
+    }
+    error = fmt::format("{}: not changed: {} authored {} would be lost; apply it anyway to keep the change",
+                        where.level, losses.size(), losses.size() == 1 ? "value" : "values");
+    return false;
+}
 
 }  // namespace
 
@@ -287,7 +293,7 @@ std::vector<ObjectAddress> LevelEditor::Search(std::string_view query) {
 ChangeReport LevelEditor::EditSelected(const std::string& label, const ObjectEdit& edit,
                                        const ObjectAddress* selectAfter) {
     if (selected() == nullptr) {
-        return ChangeReport{false, "nothing is selected", {}};
+        return ChangeReport{false, "nothing is selected", {}, {}};
     }
     const ObjectAddress address = selection();
     return Refreshed(document_.Apply(
@@ -303,10 +309,18 @@ ChangeReport LevelEditor::EditSelected(const std::string& label, const ObjectEdi
         selectAfter));
 }
 
-ChangeReport LevelEditor::SetField(size_t component, std::string_view field, const LevelJson& value) {
+ChangeReport LevelEditor::SetField(size_t component, std::string_view field, const LevelJson& value,
+                                   bool acceptLosses) {
     const TemplateLink link = LinkOf(selection());
     const ObjectAddress root = link.instanceRoot;
-    return EditSelected(
+    std::vector<std::string> losses;
+    std::string text;
+    try {
+        text = value.dump();
+    } catch (const LevelJson::exception&) {
+        return {false, fmt::format("{}: the value is not valid UTF-8", field), {}, {}};
+    }
+    ChangeReport report = EditSelected(
         fmt::format("Set {}", field), [&](Context& context, GameObject& obj, std::string& error) {
             const std::vector<Component*> components = AuthoredComponents(obj);
             if (component >= components.size()) {
@@ -315,39 +329,41 @@ ChangeReport LevelEditor::SetField(size_t component, std::string_view field, con
             }
             GameObject* anchor = root.Resolve(context.scene());
             const app::AuthoringWhere where{document_.path(), obj.Path()};
-            std::vector<std::string> losses;
-            const bool ok = app::SetFieldAndRerun(context, *components[component], field, value.dump(), where,
-                                                  error, anchor, &losses);
-            NoteLosses(context, where, losses);
-            return ok;
+            return app::SetFieldAndRerun(context, *components[component], field, text, where, error, anchor,
+                                         &losses) &&
+                   KeepOrRefuse(context, losses, acceptLosses, fmt::format("set {}", field), where, error);
         });
+    report.losses = std::move(losses);
+    return report;
 }
 
-ChangeReport LevelEditor::RunCommand(size_t component, std::string_view command) {
-    return EditSelected(std::string(command), [&](Context& context, GameObject& obj, std::string& error) {
-        const std::vector<Component*> components = AuthoredComponents(obj);
-        if (component >= components.size()) {
-            error = fmt::format("\"{}\" has no component {}", obj.Path(), component);
-            return false;
-        }
-        Component& c = *components[component];
-        const AuthoringCommand* found = AuthoringRegistry::Global().Find(c.TypeName(), command);
-        if (found == nullptr) {
-            error = fmt::format("{} has no command {}", c.TypeName(), command);
-            return false;
-        }
-        const app::AuthoringWhere where{document_.path(), obj.Path()};
-        std::vector<std::string> losses;
-        const bool ok = app::RunAuthoringCommand(context, c, *found, where, error, &losses);
-        NoteLosses(context, where, losses);
-        return ok;
-    });
+ChangeReport LevelEditor::RunCommand(size_t component, std::string_view command, bool acceptLosses) {
+    std::vector<std::string> losses;
+    ChangeReport report =
+        EditSelected(std::string(command), [&](Context& context, GameObject& obj, std::string& error) {
+            const std::vector<Component*> components = AuthoredComponents(obj);
+            if (component >= components.size()) {
+                error = fmt::format("\"{}\" has no component {}", obj.Path(), component);
+                return false;
+            }
+            Component& c = *components[component];
+            const AuthoringCommand* found = AuthoringRegistry::Global().Find(c.TypeName(), command);
+            if (found == nullptr) {
+                error = fmt::format("{} has no command {}", c.TypeName(), command);
+                return false;
+            }
+            const app::AuthoringWhere where{document_.path(), obj.Path()};
+            return app::RunAuthoringCommand(context, c, *found, where, error, &losses) &&
+                   KeepOrRefuse(context, losses, acceptLosses, command, where, error);
+        });
+    report.losses = std::move(losses);
+    return report;
 }
 
-ChangeReport LevelEditor::RevertToTemplate(size_t component, std::string_view key) {
+ChangeReport LevelEditor::RevertToTemplate(size_t component, std::string_view key, bool acceptLosses) {
     const TemplateLink link = LinkOf(selection());
     if (!link.linked()) {
-        return {false, "the selection is not part of a template instance", {}};
+        return {false, "the selection is not part of a template instance", {}, {}};
     }
     if (component == kHeader) {
         return SetHeader(key, link.TemplateHeaderValue(key));
@@ -355,10 +371,10 @@ ChangeReport LevelEditor::RevertToTemplate(size_t component, std::string_view ke
     GameObject* obj = selected();
     const std::vector<Component*> components = AuthoredComponents(*obj);
     if (component >= components.size()) {
-        return {false, fmt::format("\"{}\" has no component {}", obj->Path(), component), {}};
+        return {false, fmt::format("\"{}\" has no component {}", obj->Path(), component), {}, {}};
     }
     const std::string componentKey = ComponentKeys(components)[component];
-    return SetField(component, key, link.TemplateFieldValue(componentKey, std::string(key)));
+    return SetField(component, key, link.TemplateFieldValue(componentKey, std::string(key)), acceptLosses);
 }
 
 ChangeReport LevelEditor::SetHeader(std::string_view key, const LevelJson& value) {

@@ -66,12 +66,15 @@ public:
     // The selected object's component `component` (its place among the object's components, the
     // transform left out): sets `field` ("enabled" for its enabled flag) to `value`, checked as
     // loading checks it, then re-runs the commands registered on that field.
-    ChangeReport SetField(size_t component, std::string_view field, const LevelJson& value);
+    // A command that cannot keep everything the level holds leaves the level as it was and lists
+    // what it would lose, unless `acceptLosses` (as `lootrun author --force`).
+    ChangeReport SetField(size_t component, std::string_view field, const LevelJson& value,
+                          bool acceptLosses = false);
     // Runs an authoring command of that component, exactly as `lootrun author` runs it.
-    ChangeReport RunCommand(size_t component, std::string_view command);
+    ChangeReport RunCommand(size_t component, std::string_view command, bool acceptLosses = false);
     // Puts the template's value back: a header key (component = kHeader) or a component field.
     static constexpr size_t kHeader = static_cast<size_t>(-1);
-    ChangeReport RevertToTemplate(size_t component, std::string_view key);
+    ChangeReport RevertToTemplate(size_t component, std::string_view key, bool acceptLosses = false);
 
     // The selected object's header: "name", "active", "static", "layer", "position", "rotation"
     // (a unit quaternion [x, y, z, w]) or "scale", in the file's notation and checked as loading

@@ -53,6 +53,16 @@ FieldChoices ChoicesOf(LevelEditor& editor) {
     return choices;
 }
 
+// The change again with its losses accepted, made on the object it was refused for whatever is
+// selected when the designer accepts.
+std::function<editor::ChangeReport()> Accepting(LevelEditor& editor,
+                                                std::function<editor::ChangeReport()> change) {
+    return [&editor, where = editor.selection(), change = std::move(change)] {
+        editor.Select(where);
+        return change();
+    };
+}
+
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -68,13 +78,53 @@ LevelJson& InspectorPanel::Shown(const std::string& key, const LevelJson& curren
 }
 
 void InspectorPanel::Apply(const std::string& key, std::string_view what, const editor::ChangeReport& report,
-                           EditMessages& messages) {
+                           EditMessages& messages, std::function<editor::ChangeReport()> accepting) {
     if (report.ok) {
         faults_.erase(key);
     } else {
         faults_[key] = report.error;
     }
     messages.Report(what, report);
+    if (!report.ok && !report.losses.empty() && accepting) {
+        refused_ = {key, std::string(what), report.losses, std::move(accepting)};
+        askLosses_ = true;
+    }
+}
+
+void InspectorPanel::LossesDialog(EditMessages& messages) {
+    if (askLosses_) {
+        ImGui::OpenPopup("Cannot keep everything");
+        askLosses_ = false;
+    }
+    const float width = std::min(ImGui::GetIO().DisplaySize.x * 0.8f, 680.0f);
+    ImGui::SetNextWindowSize(ImVec2(width, 0));
+    if (!ImGui::BeginPopupModal("Cannot keep everything", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        return;
+    }
+    ImGui::Text("%s cannot keep what the level holds here:", refused_.what.c_str());
+    ImGui::BeginChild("losses",
+                      ImVec2(0, std::min(240.0f, ImGui::GetTextLineHeightWithSpacing() * 2.0f *
+                                                     static_cast<float>(refused_.losses.size()))),
+                      true);
+    for (const std::string& lost : refused_.losses) {
+        ImGui::Bullet();
+        ImGui::TextWrapped("%s", lost.c_str());
+    }
+    ImGui::EndChild();
+    ImGui::TextUnformatted("The level is as it was. Apply the change anyway and lose these?");
+    if (ImGui::Button("Apply anyway")) {
+        const Refused refused = std::move(refused_);
+        refused_ = {};
+        Apply(refused.key, refused.what, refused.accepting(), messages);
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) {
+        refused_ = {};
+        messages.Say("Not changed: the level keeps everything it holds");
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
 }
 
 void InspectorPanel::Fault(const std::string& key) const {
@@ -90,7 +140,9 @@ void InspectorPanel::RevertButton(LevelEditor& editor, size_t component, const s
                                   const std::string& id, EditMessages& messages) {
     ImGui::PushID(id.c_str());
     if (ImGui::SmallButton("<")) {
-        Apply(id, "Revert " + key, editor.RevertToTemplate(component, key), messages);
+        Apply(id, "Revert " + key, editor.RevertToTemplate(component, key), messages,
+              Accepting(editor,
+                        [&editor, component, key] { return editor.RevertToTemplate(component, key, true); }));
     }
     if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip("Overridden: revert to the template's value");
@@ -226,7 +278,10 @@ void InspectorPanel::Component(LevelEditor& editor, size_t index, const Inspecte
         enabledSchema.kind = FieldKind::Bool;
         LevelJson enabled = c.enabled;
         if (FieldWidget("enabled", enabledSchema, enabled, "", choices, c.enabledOverridden).committed) {
-            Apply(prefix + "enabled", "Set enabled", editor.SetField(index, "enabled", enabled), messages);
+            Apply(prefix + "enabled", "Set enabled", editor.SetField(index, "enabled", enabled), messages,
+                  Accepting(editor, [&editor, index, enabled] {
+                      return editor.SetField(index, "enabled", enabled, true);
+                  }));
         }
         Fault(prefix + "enabled");
     }
@@ -251,7 +306,10 @@ void InspectorPanel::Component(LevelEditor& editor, size_t index, const Inspecte
         if (r.committed) {
             const LevelJson applied = pending_.key == key ? pending_.value : value;
             pending_ = {};
-            Apply(key, "Set " + name, editor.SetField(index, name, applied), messages);
+            Apply(key, "Set " + name, editor.SetField(index, name, applied), messages,
+                  Accepting(editor, [&editor, index, name, applied] {
+                      return editor.SetField(index, name, applied, true);
+                  }));
         } else if (pending_.key == key && !ImGui::IsAnyItemActive()) {
             pending_ = {};  // left without finishing (Esc)
         }
@@ -272,7 +330,10 @@ void InspectorPanel::Component(LevelEditor& editor, size_t index, const Inspecte
                 }
             }
             if (ImGui::Button(command.c_str())) {
-                Apply(prefix + "!" + command, command, editor.RunCommand(index, command), messages);
+                Apply(prefix + "!" + command, command, editor.RunCommand(index, command), messages,
+                      Accepting(editor, [&editor, index, command] {
+                          return editor.RunCommand(index, command, true);
+                      }));
             }
         }
         for (const std::string& command : c.commands) {
@@ -283,6 +344,7 @@ void InspectorPanel::Component(LevelEditor& editor, size_t index, const Inspecte
 }
 
 void InspectorPanel::Draw(LevelEditor& editor, EditMessages& messages, ReferencePick& pick) {
+    LossesDialog(messages);
     if (!(shownFor_ == editor.selection())) {
         shownFor_ = editor.selection();
         pending_ = {};
@@ -322,8 +384,12 @@ bool InspectorPanel::FinishPick(LevelEditor& editor, EditMessages& messages, Ref
     }
     // The field's owner stays selected: the designer was working on it.
     editor.Select(pick.owner);
-    Apply(fmt::format("c{}/{}", pick.component, pick.field), "Set " + pick.field,
-          editor.SetField(pick.component, pick.field, value), messages);
+    const size_t component = pick.component;
+    const std::string field = pick.field;
+    Apply(fmt::format("c{}/{}", component, field), "Set " + field, editor.SetField(component, field, value),
+          messages, Accepting(editor, [&editor, component, field, value] {
+              return editor.SetField(component, field, value, true);
+          }));
     return true;
 }
 

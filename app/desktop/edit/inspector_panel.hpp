@@ -3,6 +3,7 @@
 // every component with a widget per authored field, its template overrides marked with a revert,
 // and its authoring commands as buttons. Every finished edit is one change of the level; a refused
 // value shows its fault under the field until it is changed again.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -35,8 +36,11 @@ private:
                    EditMessages& messages, ReferencePick& pick, FieldChoices& choices);
     // The value to draw for a field: what is being typed into it, or what the level holds.
     LevelJson& Shown(const std::string& key, const LevelJson& current);
+    // `accepting` makes the same change again with its losses accepted, offered when the change
+    // was refused for what it could not keep.
     void Apply(const std::string& key, std::string_view what, const editor::ChangeReport& report,
-               EditMessages& messages);
+               EditMessages& messages, std::function<editor::ChangeReport()> accepting = {});
+    void LossesDialog(EditMessages& messages);
     void Fault(const std::string& key) const;
     void RevertButton(editor::LevelEditor& editor, size_t component, const std::string& key,
                       const std::string& id, EditMessages& messages);
@@ -48,6 +52,15 @@ private:
     Pending pending_;
     LevelJson scratch_;
     std::map<std::string, std::string> faults_;  // by field key, until that field changes again
+    // A change refused for its losses, waiting for the designer to accept them or not.
+    struct Refused {
+        std::string key;
+        std::string what;
+        std::vector<std::string> losses;
+        std::function<editor::ChangeReport()> accepting;
+    };
+    Refused refused_;
+    bool askLosses_ = false;
     editor::ObjectAddress shownFor_;
 };
 
