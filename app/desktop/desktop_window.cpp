@@ -83,20 +83,30 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    if (options.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        fullscreen_ = true;
-    }
     windowedW_ = options.width;
     windowedH_ = options.height;
+    // Created at the display's size: without a window manager (a virtual display) nobody else
+    // would make the window cover the screen, and the GL would draw into the window's old size.
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    int width = options.width;
+    int height = options.height;
+    SDL_Rect display{};
+    if (options.fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        fullscreen_ = true;
+        x = display.x;
+        y = display.y;
+        width = display.w;
+        height = display.h;
+    }
     // Smooth edges where the GL offers multisampling; a plain window where it does not.
     const bool automatic = options.multisample == WindowOptions::kAutoMultisample;
     int samples = automatic ? 4 : std::max(0, options.multisample);
     for (;;) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow("Lootrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                   options.height, flags);
+        window_ = SDL_CreateWindow("Lootrun", x, y, width, height, flags);
         if (window_ != nullptr) {
             gl_ = SDL_GL_CreateContext(window_);
         }
@@ -171,7 +181,18 @@ void DesktopWindow::SetFullscreen(bool on) {
         SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
         SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
         windowedPlaceKnown_ = true;
+        // Cover the display first: a window manager then only takes the window's frame away, and
+        // without one (a virtual display) the window still fills the screen it says it fills.
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+        }
         fullscreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+        if (!fullscreen_) {
+            SDL_SetWindowSize(window_, std::max(1, windowedW_), std::max(1, windowedH_));
+            SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        }
         return;
     }
     if (SDL_SetWindowFullscreen(window_, 0) != 0) {

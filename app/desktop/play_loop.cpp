@@ -96,13 +96,17 @@ bool PlayLoop::Tick() {
     int w = 0;
     int h = 0;
     window_.DrawableSize(w, h);
-    const Viewport view{0, 0, std::max(1, w), std::max(1, h)};
-    const ViewMapping mapping = ViewMapping::For(window_.sdl(), view.origin());
+    const Viewport before{0, 0, std::max(1, w), std::max(1, h)};
+    const ViewMapping mapping = ViewMapping::For(window_.sdl(), before.origin());
     options_.keys.PushDue(session_.frame());
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
-        HandleEvent(e, view, mapping);
+        HandleEvent(e, before, mapping);
     }
+    // A resize or a switch to full screen among those events shows in this very frame: drawn at
+    // the old size, the frame would fill only part of the window.
+    window_.DrawableSize(w, h);
+    const Viewport view{0, 0, std::max(1, w), std::max(1, h)};
     GameView::FitCamera(context, view);
 
     const auto now = Clock::now();

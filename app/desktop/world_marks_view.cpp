@@ -17,8 +17,6 @@ namespace lr::desktop {
 
 namespace {
 
-constexpr Color kValueGold{1.0f, 0.86f, 0.35f, 1.0f};
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 // Above this many carriers a prop's pips become a bar.
 constexpr int kMaxPips = 10;
 
@@ -63,18 +61,35 @@ bool WorldMarksView::Free(const UiRect& r) const {
     return true;
 }
 
+bool WorldMarksView::Uncovered(const UiRect& r) const {
+    for (const UiRect& c : covered_) {
+        if (r.Overlaps(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Mat4& viewProj,
                           const Viewport& view, const CanvasLayout* hud, float uiScale) {
     taken_.clear();
+    covered_.clear();
+    drawn_.clear();
     const float k = uiScale > 0.0f ? uiScale : 0.5f;
     const Vec2 half{static_cast<float>(view.w) * 0.5f, static_cast<float>(view.h) * 0.5f};
     const Vec2 centre{static_cast<float>(view.x) + half.x, static_cast<float>(view.y) + half.y};
-    // The HUD's fixed groups, in pixels: no mark covers them.
+    // The HUD's fixed groups, in pixels: no mark covers them. Its floating groups, shown for a
+    // while over the city, hide the badges under them.
     if (hud != nullptr) {
         for (const CanvasLayout::Group& g : hud->groups()) {
-            if (g.shown && !g.floating && !g.placement.fillScreen && !g.anchor->overlay) {
-                taken_.push_back({{centre.x + g.placed.min.x * k, centre.y - g.placed.max.y * k},
-                                  {centre.x + g.placed.max.x * k, centre.y - g.placed.min.y * k}});
+            if (g.shown && !g.placement.fillScreen && !g.anchor->overlay) {
+                const UiRect r{{centre.x + g.placed.min.x * k, centre.y - g.placed.max.y * k},
+                               {centre.x + g.placed.max.x * k, centre.y - g.placed.min.y * k}};
+                if (!g.floating) {
+                    taken_.push_back(r);
+                } else if (g.anchor->moveWith.Get() == nullptr) {
+                    covered_.push_back(r);  // a group moving with it (the emojis) is shown only in part
+                }
             }
         }
     }
@@ -97,8 +112,8 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                 dl.AddRect(ImVec2(pill.min.x, pill.min.y), ImVec2(pill.max.x, pill.max.y), Im(marks.youColor),
                            pill.size().y * 0.5f, 0, std::max(2.0f, px * 0.1f));
                 dl.AddText(UiFont(px), px, ImVec2(pill.centre().x - e.x * 0.5f, pill.centre().y - e.y * 0.5f),
-                           Im(kWhite), "YOU");
-                Claim(pill);
+                           Im(kMarkText), "YOU");
+                Claim(MarkKind::You, pill);
             }
         }
     }
@@ -116,7 +131,7 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
         const Vec2 e = Measure(text, px);
         const float icon = px * 1.1f;
         const UiRect pill = UiRect::Around(at, {icon + e.x + px * 0.9f, std::max(icon, e.y) + px * 0.3f});
-        if (!screen.Contains(pill, 0.0f) || !Free(pill)) {
+        if (!screen.Contains(pill, 0.0f) || !Free(pill) || !Uncovered(pill)) {
             continue;
         }
         Pill(dl, pill, kLabelBackdrop);
@@ -125,8 +140,8 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
         DrawIconGlyph(dl, d.good == app::DomeGood::Speed ? IconGlyph::Bolt : IconGlyph::Figure, iconAt,
                       icon * 0.8f, {0.05f, 0.06f, 0.1f, 1.0f});
         dl.AddText(UiFont(px), px, ImVec2(iconAt.x + icon * 0.5f + px * 0.2f, pill.centre().y - e.y * 0.5f),
-                   Im(kWhite), text);
-        Claim(pill);
+                   Im(kMarkText), text);
+        Claim(MarkKind::Dome, pill);
     }
 
     // Props, nearest first, so where badges crowd the nearer one shows.
@@ -155,12 +170,13 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
         const float width = std::max(e.x, pipsWidth) + px * 0.7f;
         const float height = e.y + pip * 1.6f + px * 0.25f;
         const UiRect pill = UiRect::Around({at.x, at.y - height * 0.5f}, {width, height});
-        if (!screen.Contains(pill, 0.0f) || !Free(pill)) {
+        if (!screen.Contains(pill, 0.0f) || !Free(pill) || !Uncovered(pill)) {
             continue;
         }
         dl.AddRectFilled(ImVec2(pill.min.x, pill.min.y), ImVec2(pill.max.x, pill.max.y), Im(kLabelBackdrop),
                          px * 0.35f);
-        dl.AddText(UiFont(px), px, ImVec2(at.x - e.x * 0.5f, pill.min.y + px * 0.1f), Im(kValueGold), text);
+        dl.AddText(UiFont(px), px, ImVec2(at.x - e.x * 0.5f, pill.min.y + px * 0.1f), Im(kMarkValueText),
+                   text);
         const float rowY = pill.max.y - pip * 1.05f;
         if (m.needed <= kMaxPips) {
             // One pip per carrier it needs, filled as carriers arrive.
@@ -168,20 +184,20 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
             for (int p = 0; p < pips; ++p) {
                 const ImVec2 c(start + static_cast<float>(p) * pip * 1.45f, rowY);
                 if (p < m.arrived) {
-                    dl.AddCircleFilled(c, pip * 0.55f, Im(kWhite), 12);
+                    dl.AddCircleFilled(c, pip * 0.55f, Im(kMarkText), 12);
                 } else {
-                    dl.AddCircle(c, pip * 0.5f, Im(kWhite, 0.85f), 12, std::max(1.0f, pip * 0.22f));
+                    dl.AddCircle(c, pip * 0.5f, Im(kMarkText, 0.85f), 12, std::max(1.0f, pip * 0.22f));
                 }
             }
         } else {
             const float x0 = at.x - pipsWidth * 0.5f;
             const float fill = Clamp01(static_cast<float>(m.arrived) / static_cast<float>(m.needed));
             dl.AddRect(ImVec2(x0, rowY - pip * 0.5f), ImVec2(x0 + pipsWidth, rowY + pip * 0.5f),
-                       Im(kWhite, 0.85f), pip * 0.5f);
+                       Im(kMarkText, 0.85f), pip * 0.5f);
             dl.AddRectFilled(ImVec2(x0, rowY - pip * 0.5f), ImVec2(x0 + pipsWidth * fill, rowY + pip * 0.5f),
-                             Im(kWhite), pip * 0.5f);
+                             Im(kMarkText), pip * 0.5f);
         }
-        Claim(pill);
+        Claim(MarkKind::Prop, pill);
     }
 
     // The way to the goal, when it is off the screen: an arrow at the edge pointing at it.
@@ -223,13 +239,14 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                 }
                 const Vec2 c{p.x, p.y - r * 0.3f};
                 dl.AddCircleFilled(ImVec2(c.x, c.y), r, Im(kLabelBackdrop), 28);
-                dl.AddCircle(ImVec2(c.x, c.y), r, Im(kValueGold), 28, std::max(2.0f, r * 0.1f));
+                dl.AddCircle(ImVec2(c.x, c.y), r, Im(kMarkValueText), 28, std::max(2.0f, r * 0.1f));
                 const float a = std::atan2(d.y, d.x);
                 const auto rot = [&](float fx, float fy) {
                     return ImVec2(c.x + (fx * std::cos(a) - fy * std::sin(a)) * r,
                                   c.y + (fx * std::sin(a) + fy * std::cos(a)) * r);
                 };
-                dl.AddTriangleFilled(rot(0.75f, 0.0f), rot(-0.35f, 0.5f), rot(-0.35f, -0.5f), Im(kValueGold));
+                dl.AddTriangleFilled(rot(0.75f, 0.0f), rot(-0.35f, 0.5f), rot(-0.35f, -0.5f),
+                                     Im(kMarkValueText));
                 const char* label = marks.pointer == app::PointerGoal::Pit ? "PIT" : "CITY";
                 const float px = 22.0f * k;
                 const Vec2 e = Measure(label, px);
@@ -237,7 +254,8 @@ void WorldMarksView::Draw(ImDrawList& dl, const app::WorldMarks& marks, const Ma
                     UiRect::Around({c.x, c.y + r + e.y * 0.6f}, {e.x + px * 0.6f, e.y + px * 0.1f});
                 Pill(dl, tag, kLabelBackdrop);
                 dl.AddText(UiFont(px), px, ImVec2(tag.centre().x - e.x * 0.5f, tag.centre().y - e.y * 0.5f),
-                           Im(kWhite), label);
+                           Im(kMarkText), label);
+                drawn_.push_back({MarkKind::Pointer, box});
             }
         }
     }

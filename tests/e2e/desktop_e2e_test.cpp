@@ -48,10 +48,16 @@ TEST(Desktop, AutopilotScreenshotShowsTheLevelAndItsHud) {
     fs::remove(png);
 }
 
-// The size of a PNG file's picture, read from its header.
-bool PngSize(const fs::path& png, int& w, int& h) {
-    int n = 0;
-    return stbi_info(png.string().c_str(), &w, &h, &n) != 0;
+// The distinct colours (4 bits a channel) of a rectangle of a picture.
+size_t Colours(const unsigned char* rgb, int w, int x0, int y0, int x1, int y1) {
+    std::set<int> colours;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = rgb + 3 * (y * w + x);
+            colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+        }
+    }
+    return colours.size();
 }
 
 TEST(Desktop, FullScreenSwitchesBothWaysWithF11AndFromTheCommandLine) {
@@ -65,6 +71,7 @@ TEST(Desktop, FullScreenSwitchesBothWaysWithF11AndFromTheCommandLine) {
     };
     const Case cases[] = {
         {"--press F11@24", 1280, 1024},
+        {"--press F11@88", 1280, 1024},       // the last drawn frame is the one that switched
         {"--press F11@24,F11@56", 540, 960},  // back to the window it was
         {"--fullscreen", 1280, 1024},
         {"--fullscreen --press F11@24", 540, 960},  // to the size asked for
@@ -76,10 +83,16 @@ TEST(Desktop, FullScreenSwitchesBothWaysWithF11AndFromTheCommandLine) {
         ASSERT_EQ(RunCommand(Xvfb("play --autopilot --mute --frames 96 " + std::string(c.args) +
                                   " --screenshot " + png.string())),
                   0);
-        int w = 0, h = 0;
-        ASSERT_TRUE(PngSize(png, w, h));
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &n, 3);
+        ASSERT_NE(pixels, nullptr);
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
+        // Drawn over the whole window: a window that only says it fills the screen leaves the
+        // GL drawing into its old size, and the rest of the picture flat.
+        EXPECT_GT(Colours(pixels, w, 3 * w / 4, 0, w, h), 8u) << "the right edge is flat";
+        EXPECT_GT(Colours(pixels, w, 0, 0, w, h / 16), 8u) << "the top edge is flat";
+        stbi_image_free(pixels);
     }
     fs::remove(png);
 }

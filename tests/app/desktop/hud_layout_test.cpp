@@ -14,12 +14,14 @@
 #include "app/desktop/text_backdrop.hpp"
 #include "app/desktop/ui_font.hpp"
 #include "app/desktop/widget_placement.hpp"
+#include "app/desktop/world_marks_view.hpp"
 #include "app/game_session.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/render/render_world.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/contrast.hpp"
+#include "platform/ui/ui_anchor.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "ui/ending_sequence.hpp"
@@ -70,6 +72,7 @@ class HudLayout : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // the marks are drawn in frames of their own
         LoadUiFont();
         ImGui::GetIO().Fonts->Build();
     }
@@ -260,6 +263,75 @@ TEST_F(HudLayout, EveryWidgetInsideTheWindowAndNoGroupCoversAnother) {
     }
 }
 
+TEST_F(HudLayout, CityMarksKeepOffTheHudAndHideUnderTheTutorialAndTheRewardMessage) {
+    // A prop's badge and a dome's mark asked for at the middle of every HUD group: none lies over
+    // a shown group. The ones under the tutorial and the reward message show once those have gone.
+    ShowEverything();
+    const Mat4 flat;  // the identity: a world point's x and y are its place on the screen, -1 to 1
+    WorldMarksView view;
+    for (const Screen s : kScreens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        const Vec2 screen{static_cast<float>(s.w), static_cast<float>(s.h)};
+        const Viewport viewport{0, 0, s.w, s.h};
+        CanvasLayout layout;
+        const auto draw = [&](const app::WorldMarks& marks) {
+            layout.Compute(*canvas_, screen);
+            ImGuiIO& io = ImGui::GetIO();
+            io.DisplaySize = ImVec2(screen.x, screen.y);
+            io.DeltaTime = 1.0f / 60.0f;
+            ImGui::NewFrame();
+            view.Draw(*ImGui::GetBackgroundDrawList(), marks, flat, viewport, &layout, layout.scale());
+            ImGui::EndFrame();
+        };
+        const auto onScreen = [&](const Vec2& canvasPoint) {
+            return Vec3{canvasPoint.x * layout.scale() / (screen.x * 0.5f),
+                        canvasPoint.y * layout.scale() / (screen.y * 0.5f), 0.0f};
+        };
+        const auto inPixels = [&](const UiRect& r) {
+            const float k = layout.scale();
+            return UiRect{{screen.x * 0.5f + r.min.x * k, screen.y * 0.5f - r.max.y * k},
+                          {screen.x * 0.5f + r.max.x * k, screen.y * 0.5f - r.min.y * k}};
+        };
+
+        layout.Compute(*canvas_, screen);
+        app::WorldMarks everywhere;
+        app::WorldMarks underFloating;
+        std::vector<UiRect> shownGroups;
+        for (const CanvasLayout::Group& g : layout.groups()) {
+            if (!g.shown || g.placement.fillScreen || g.anchor->overlay ||
+                (g.floating && g.anchor->moveWith.Get() != nullptr)) {
+                continue;
+            }
+            shownGroups.push_back(inPixels(g.placed));
+            const Vec3 at = onScreen(g.placed.centre());
+            everywhere.props.push_back({at, 250.0f, 6, 2});
+            everywhere.domes.push_back(
+                {at + Vec3{0.0f, -0.08f, 0.0f}, app::DomeGood::Speed, 2, {1, 1, 0, 1}});
+            if (g.floating) {
+                underFloating.props.push_back({at, 20.0f, 1, 0});
+            }
+        }
+        ASSERT_EQ(underFloating.props.size(), 2u) << "the tutorial and the reward message";
+
+        draw(everywhere);
+        for (const WorldMarksView::DrawnMark& m : view.drawn()) {
+            for (const UiRect& g : shownGroups) {
+                EXPECT_FALSE(m.rect.Overlaps(g))
+                    << "a mark at " << Describe(m.rect) << " covers " << Describe(g);
+            }
+        }
+        draw(underFloating);
+        EXPECT_TRUE(view.drawn().empty()) << "a badge shows under the tutorial or the reward message";
+
+        At("Tutorial").SetActive(false);
+        At("RewardMessage").transform().SetLocalScale({0.0f, 0.0f, 0.0f});
+        draw(underFloating);
+        EXPECT_EQ(view.drawn().size(), 2u) << "the badges come back once the floating groups have gone";
+        At("Tutorial").SetActive(true);
+        At("RewardMessage").transform().SetLocalScale({1.15f, 1.15f, 1.0f});
+    }
+}
+
 TEST_F(HudLayout, TheBannerAndTheResultScreenFitEveryWindow) {
     // The end of a level: the HUD gone, the banner at its widest turn, then the result screen with
     // every row slid in and the winner's row, the result line and the button popped in.
@@ -369,6 +441,12 @@ TEST_F(HudLayout, EveryTextContrastsWithWhatItIsReadAgainst) {
         ASSERT_NE(text, nullptr);
         const TextBackground back = BackgroundOf(*label, *text, true);
         EXPECT_GE(contrast::WorstRatioOverScene(text->color, back.color), contrast::kMinimumRatio);
+    }
+    // The marks over the city share that pill: a prop's value, the YOU tag, a dome's amount, the
+    // pointer's goal.
+    for (const Color& mark : {kMarkValueText, kMarkText}) {
+        EXPECT_GE(contrast::WorstRatioOverScene(mark, kLabelBackdrop), contrast::kMinimumRatio)
+            << "a mark's text (" << mark.r << ", " << mark.g << ", " << mark.b << ")";
     }
 }
 
