@@ -126,8 +126,12 @@ InputFrame AutopilotDriver::Decide(Context& context, uint64_t frame) {
 bool AutopilotDriver::ChooseGoal(Context& context, CrowdLeader& me, const Vec3& from) {
     RefreshLandmarks(context);
     GatherCandidates(context, me, from);
-    std::stable_sort(candidates_.begin(), candidates_.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
+    // Stable, in place: equal costs keep the order they were gathered in, and no buffer is asked for.
+    for (auto it = candidates_.begin(); it != candidates_.end(); ++it) {
+        const auto at = std::upper_bound(candidates_.begin(), it, it->cost,
+                                         [](float cost, const Candidate& c) { return cost < c.cost; });
+        std::rotate(at, it, it + 1);
+    }
     return TakeReachable(context, from);
 }
 
@@ -182,14 +186,13 @@ bool AutopilotDriver::TakeReachable(Context& context, const Vec3& from) {
         if (!nav.SamplePosition(c.at, kGoalReach, kNavWalkableMask, onMesh)) {
             continue;
         }
-        std::vector<Vec3> corners;
         NavPathStatus status = NavPathStatus::PathInvalid;
-        if (!nav.CalculatePath(from, onMesh, corners, &status, kNavWalkableMask) ||
-            status != NavPathStatus::PathComplete || corners.empty() ||
-            HorizontalDistance(corners.back(), onMesh) > kArrived) {
+        if (!nav.CalculatePath(from, onMesh, pathScratch_, &status, kNavWalkableMask) ||
+            status != NavPathStatus::PathComplete || pathScratch_.empty() ||
+            HorizontalDistance(pathScratch_.back(), onMesh) > kArrived) {
             continue;
         }
-        SetGoal(onMesh, c.object.Get(), std::move(corners));
+        SetGoal(onMesh, c.object.Get(), pathScratch_);
         return true;
     }
     return false;
@@ -202,27 +205,26 @@ bool AutopilotDriver::Wander(Context& context, const Vec3& from) {
         const Vec2 u = random_.InsideUnitCircle();
         const Vec3 probe = from + Vec3{u.x * kWanderRadius, 0.0f, u.y * kWanderRadius};
         Vec3 onMesh;
-        std::vector<Vec3> corners;
         NavPathStatus status = NavPathStatus::PathInvalid;
         if (nav.SamplePosition(probe, kGoalReach, kNavWalkableMask, onMesh) &&
             HorizontalDistance(from, onMesh) > 2.0f * kArrived &&
-            nav.CalculatePath(from, onMesh, corners, &status, kNavWalkableMask) &&
-            status == NavPathStatus::PathComplete && !corners.empty()) {
-            SetGoal(onMesh, nullptr, std::move(corners));
+            nav.CalculatePath(from, onMesh, pathScratch_, &status, kNavWalkableMask) &&
+            status == NavPathStatus::PathComplete && !pathScratch_.empty()) {
+            SetGoal(onMesh, nullptr, pathScratch_);
             return true;
         }
     }
     return false;
 }
 
-void AutopilotDriver::SetGoal(const Vec3& at, GameObject* object, std::vector<Vec3> corners) {
+void AutopilotDriver::SetGoal(const Vec3& at, GameObject* object, std::vector<Vec3>& corners) {
     // The same place chosen again keeps its progress watch, so a goal that stays out of reach is
     // still given up.
     const bool same = hasGoal_ && (object != nullptr ? goalObject_ == object
                                                      : !goalObject_ && HorizontalDistance(at, goal_) < 1.0f);
     goal_ = at;
     goalObject_ = object;
-    corners_ = std::move(corners);
+    corners_.swap(corners);
     corner_ = 0;
     hasGoal_ = true;
     framesToRechoose_ = kRechooseFrames;
@@ -314,11 +316,10 @@ void AutopilotDriver::RefreshLandmarks(Context& context) {
 Vec3 AutopilotDriver::Steer(Context& context, const Vec3& from) {
     if (--framesToReplan_ <= 0) {
         framesToReplan_ = kReplanFrames;
-        std::vector<Vec3> corners;
         NavPathStatus status = NavPathStatus::PathInvalid;
-        if (NavWorld::Of(context).CalculatePath(from, goal_, corners, &status, kNavWalkableMask) &&
-            !corners.empty()) {
-            corners_ = std::move(corners);
+        if (NavWorld::Of(context).CalculatePath(from, goal_, pathScratch_, &status, kNavWalkableMask) &&
+            !pathScratch_.empty()) {
+            corners_.swap(pathScratch_);
             corner_ = 0;
             // A longer way round found on the way is measured from here on; the watch keeps running.
             bestRemaining_ = RemainingPath(from);

@@ -114,7 +114,8 @@ private:
     // Takes the first candidate with a complete path to a mesh point beside it.
     bool TakeReachable(Context& context, const Vec3& from);
     bool Wander(Context& context, const Vec3& from);
-    void SetGoal(const Vec3& at, GameObject* object, std::vector<Vec3> corners);
+    // Takes `corners` over by swapping, so both buffers keep their room.
+    void SetGoal(const Vec3& at, GameObject* object, std::vector<Vec3>& corners);
     void Avoid(GameObject* object, int frames);
     bool IsAvoided(const GameObject* object) const;
     bool WantsDome(Context& context, const PurchaseZone& zone, const CrowdLeader& me, const Vec3& from) const;
@@ -134,6 +135,7 @@ private:
     int framesToRechoose_ = 0;
     int framesToReplan_ = 0;
     std::vector<Vec3> corners_;
+    std::vector<Vec3> pathScratch_;  // a path being tried; swapped with corners_ when taken
     size_t corner_ = 0;
     float bestRemaining_ = 0.0f;
     int framesWithoutProgress_ = 0;

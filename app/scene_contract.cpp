@@ -37,7 +37,7 @@ std::string ObjectJsonPath(Context& context, const GameObject& obj) {
         }
         return "/objects";
     }
-    const std::vector<Transform*> siblings = parent->children();
+    const auto& siblings = parent->children();
     size_t index = 0;
     while (index < siblings.size() && siblings[index] != &obj.transform()) {
         ++index;

@@ -34,8 +34,7 @@ TargetSearch& TargetSearch::Of(Context& c) {
 template <typename T>
 void TargetSearch::Register(std::vector<Registered<T>>& list, T& item) {
     const GameObject& object = item.gameObject();
-    list.push_back(
-        {&item, object.GetComponent<Collider>(), object.template GetComponents<Collider>().size() > 1});
+    list.push_back({&item, object.GetComponent<Collider>(), object.template CountComponents<Collider>() > 1});
 }
 
 template <typename T>

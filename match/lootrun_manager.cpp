@@ -181,24 +181,31 @@ GameObject* LootrunManager::SpawnEntity(Context& c) {
 }
 
 std::vector<PlayerData> LootrunManager::GetOrderedList(Context& c) {
+    std::vector<const PlayerData*> order;
+    GetOrderedList(c, order);
     std::vector<PlayerData> result;
-    const LootrunManager* m = instance(c);
-    if (m == nullptr) {
-        return result;
-    }
-    std::vector<PlayerData> working = m->playerDataList;
-    result.reserve(working.size());
-    while (!working.empty()) {
-        size_t pick = 0;
-        for (size_t i = 1; i < working.size(); ++i) {
-            if (working[i].cashCount > working[pick].cashCount) {
-                pick = i;  // strictly richer only, so equal cash keeps the lower id first
-            }
-        }
-        result.push_back(working[pick]);
-        working.erase(working.begin() + static_cast<std::ptrdiff_t>(pick));
+    result.reserve(order.size());
+    for (const PlayerData* p : order) {
+        result.push_back(*p);
     }
     return result;
+}
+
+void LootrunManager::GetOrderedList(Context& c, std::vector<const PlayerData*>& out) {
+    out.clear();
+    const LootrunManager* m = instance(c);
+    if (m == nullptr) {
+        return;
+    }
+    // An insertion sort: the roster is a handful of players, and strictly richer only moves up,
+    // so equal cash keeps the lower id first.
+    for (const PlayerData& p : m->playerDataList) {
+        auto at = out.end();
+        while (at != out.begin() && p.cashCount > (*(at - 1))->cashCount) {
+            --at;
+        }
+        out.insert(at, &p);
+    }
 }
 
 float LootrunManager::timeRemaining(Context& c) {

@@ -93,6 +93,8 @@ public:
     static GameObject* SpawnEntity(Context& c);
     // The roster ordered by banked cash, richest first; ties keep roster order.
     static std::vector<PlayerData> GetOrderedList(Context& c);
+    // The same order into a caller's buffer, pointing into the roster (valid until it changes).
+    static void GetOrderedList(Context& c, std::vector<const PlayerData*>& out);
     static float timeRemaining(Context& c);
     static float timePercent(Context& c);  // timer / levelTime, not clamped; 0 without a manager
     // The human leader (roster position 0), or nullptr.

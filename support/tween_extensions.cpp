@@ -6,11 +6,11 @@
 
 namespace lr {
 
-TweenDescr& After(const Component& component, float delay, std::function<void()> callback) {
+TweenDescr& After(const Component& component, float delay, TweenCallback<void()> callback) {
     return component.context().tweens().DelayedCall(component.gameObject(), delay, std::move(callback));
 }
 
-TweenDescr& After(const Component& component, float delay, std::function<void(Object*)> callback) {
+TweenDescr& After(const Component& component, float delay, TweenCallback<void(Object*)> callback) {
     return component.context().tweens().DelayedCall(component.gameObject(), delay, std::move(callback));
 }
 

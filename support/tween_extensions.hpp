@@ -1,8 +1,6 @@
 #pragma once
 // The game's own operations on the tween engine. Each returns the descriptor it received or
 // created, so calls chain.
-#include <functional>
-
 #include "platform/core/component.hpp"
 #include "platform/tween/tween_engine.hpp"
 #include "support/tween_id.hpp"
@@ -12,9 +10,9 @@ namespace lr {
 class Context;
 
 // Runs the callback once, delay seconds from now, unless the component's object is gone by then.
-TweenDescr& After(const Component& component, float delay, std::function<void()> callback);
+TweenDescr& After(const Component& component, float delay, TweenCallback<void()> callback);
 // The same for a one-object-argument callback; the argument it receives is empty.
-TweenDescr& After(const Component& component, float delay, std::function<void(Object*)> callback);
+TweenDescr& After(const Component& component, float delay, TweenCallback<void(Object*)> callback);
 
 // Cancels the tween the handle held (no completion callbacks), then stores this tween's id in it,
 // so one component never runs two tweens of one kind.

@@ -48,7 +48,7 @@ TweenDescr& RunPhase(T& owner, float duration, Update update, Complete complete 
 template <typename T, typename Step>
 TweenDescr& AfterWhileAlive(T& owner, float delay, Step step) {
     const Ref<T> self(&owner);
-    return After(owner, delay, std::function<void()>([self, step] {
+    return After(owner, delay, TweenCallback<void()>([self, step] {
                      if (T* me = self.Get()) {
                          std::invoke(step, *me);
                      }

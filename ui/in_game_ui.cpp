@@ -221,14 +221,15 @@ void InGameUI::GuyComplete() {
 }
 
 void InGameUI::UpdateScoreboard() {
-    const std::vector<PlayerData> standings = LootrunManager::GetOrderedList(context());
+    std::vector<const PlayerData*>& standings = standings_;
+    LootrunManager::GetOrderedList(context(), standings);
     for (size_t i = 0; i < scoreBoard.size(); ++i) {
         ScoreboardElement* row = scoreBoard[i].Get();
         if (row == nullptr) {
             continue;
         }
         if (i < standings.size()) {
-            row->UpdateScoreboardElement(static_cast<int>(i), standings[i], false);
+            row->UpdateScoreboardElement(static_cast<int>(i), *standings[i], false);
         } else {
             // The level has fewer players than rows (fewer start positions than authored players):
             // a row without a player stays hidden.

@@ -77,6 +77,8 @@ private:
     float PulseScale(float t) const;
     void SetCashText(float amount);
     void SetGuyText(int count);
+
+    std::vector<const PlayerData*> standings_;  // the scoreboard's order, kept for its room
 };
 
 }  // namespace lr

@@ -202,9 +202,9 @@ void SpecialMessage::SpawnEmoji() {
     if (e == nullptr) {
         return;
     }
-    const std::string sprite = GetEmojiIcon();
+    const std::string& sprite = GetEmojiIcon();
     if (UiImage* icon = e->icon.Get()) {
-        icon->sprite = sprite;
+        icon->sprite = sprite;  // into the room the icon's name already has
     }
     e->transform().SetLocalPosition(GetEmojiPos());
     Random& random = context().random();
@@ -238,7 +238,7 @@ Vec3 SpecialMessage::GetEmojiPos() {
     return {width.x + (width.y - width.x) * r1, height.x + (height.y - height.x) * r2, 0.0f};
 }
 
-std::string SpecialMessage::GetEmojiIcon() {
+const std::string& SpecialMessage::GetEmojiIcon() {
     const size_t levels = messages.size();
     const std::vector<std::string>* set = &emojis_0;
     if (levels > 1) {
@@ -250,7 +250,8 @@ std::string SpecialMessage::GetEmojiIcon() {
         }
     }
     if (set->empty()) {
-        return {};  // an empty icon set shows no sprite rather than reading outside the list
+        static const std::string kNoSprite;
+        return kNoSprite;  // an empty icon set shows no sprite rather than reading outside the list
     }
     // The last sprite of a set is never chosen; a set of one always gives that one.
     const int pick = context().random().Range(0, static_cast<int>(set->size()) - 1);

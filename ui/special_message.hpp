@@ -74,7 +74,7 @@ private:
     void VanishComplete();
     void SpawnEmoji();
     Vec3 GetEmojiPos();
-    std::string GetEmojiIcon();
+    const std::string& GetEmojiIcon();
     void ScaleTo(float s);
 };
 

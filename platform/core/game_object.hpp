@@ -93,6 +93,17 @@ public:
         CollectOwn(out);
         return out;
     }
+    // How many live components of type T the object has, without listing them.
+    template <typename T>
+    size_t CountComponents() const {
+        size_t count = 0;
+        for (size_t i = 0; i < components_.size(); ++i) {
+            if (MayBe<T>(i) && As<T>(components_[i].get()) != nullptr && components_[i]->IsAlive()) {
+                ++count;
+            }
+        }
+        return count;
+    }
     // This object first, then its children depth first; inactive objects only when asked.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -116,7 +127,9 @@ public:
         return out;
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, ObjectBlockAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
     // Path from the scene root: names joined by "/".
     std::string Path() const;
 
@@ -193,7 +206,7 @@ private:
     // Releases the destroyed components (the scene does, at the end of the frame).
     void DropDeadComponents();
 
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     // The type numbers of the first components, in the same order (held in the object, so keeping
     // them allocates nothing; objects seldom have more components than this).
     static constexpr size_t kTypesKept = 8;

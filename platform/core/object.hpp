@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything that lives in a scene, and the references that go empty when it dies.
 #include <cstddef>
+#include <new>
 #include <type_traits>
 
 #include "platform/core/life_table.hpp"
@@ -17,6 +18,12 @@ public:
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() { Expire(); }
 
+    // Scene objects and components come from the engine's block pool: a figure spawned mid-match
+    // takes blocks freed earlier or carved from a slab, not one heap block per part. (Under
+    // AddressSanitizer they are the heap's, so a dangling pointer is still caught.)
+    static void* operator new(size_t size);
+    static void operator delete(void* p) noexcept;
+
     // False once the object has been destroyed; every Ref to it is empty from then on.
     bool IsAlive() const { return life_.generation != 0; }
     // What a listener or routine keeps to stop when this object dies; never alive once it has.
@@ -32,6 +39,28 @@ protected:
 
 private:
     Life life_;
+};
+
+// Blocks from the pool scene objects come from; the heap's under AddressSanitizer.
+void* AllocateObjectBlock(size_t size);
+void FreeObjectBlock(void* p) noexcept;
+
+// A standard allocator over those blocks, for the short lists every object keeps (its components,
+// its children), so an object made mid-match asks the heap for none of its parts.
+template <typename T>
+struct ObjectBlockAllocator {
+    using value_type = T;
+    ObjectBlockAllocator() = default;
+    template <typename U>
+    ObjectBlockAllocator(const ObjectBlockAllocator<U>&) {}  // NOLINT(google-explicit-constructor)
+    T* allocate(size_t n) {
+        if (n > static_cast<size_t>(-1) / sizeof(T)) {
+            throw std::bad_array_new_length();
+        }
+        return static_cast<T*>(AllocateObjectBlock(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t /*n*/) noexcept { FreeObjectBlock(p); }
+    friend bool operator==(const ObjectBlockAllocator&, const ObjectBlockAllocator&) { return true; }
 };
 
 // A non-owning reference to a scene object or component. Empty when the target is destroyed,

@@ -112,25 +112,26 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent,
 }
 
 GameObject* Scene::Instantiate(const GameObject& prototype, Transform* parent) {
-    std::vector<std::pair<const GameObject*, GameObject*>> map;
-    std::vector<std::pair<const Component*, Component*>> created;
+    // The working lists are the scene's and keep their room: creation steps, the only place a
+    // nested instance can begin, run after they are done with.
+    cloneMap_.clear();
+    cloneCreated_.clear();
     ++deferAwake_;
     const size_t awakeMark = pendingAwake_.size();
-    GameObject* root = CloneTree(prototype, parent, map, created);
-    auto remap = [&map](GameObject* source) -> GameObject* {
-        for (const auto& [from, to] : map) {
+    GameObject* root = CloneTree(prototype, parent, cloneMap_, cloneCreated_);
+    auto remap = [this](GameObject* source) -> GameObject* {
+        for (const auto& [from, to] : cloneMap_) {
             if (from == source) {
                 return to;
             }
         }
         return source;
     };
-    FieldTape tape;  // one tape for the whole tree: it keeps its room from component to component
-    for (const auto& [from, to] : created) {
-        tape.values.clear();
-        TapeRecorder recorder(tape);
+    for (const auto& [from, to] : cloneCreated_) {
+        cloneTape_.values.clear();
+        TapeRecorder recorder(cloneTape_);
         const_cast<Component*>(from)->VisitFields(recorder);
-        TapePlayer player(tape, remap);
+        TapePlayer player(cloneTape_, remap);
         to->VisitFields(player);
     }
     // Activity flags were copied raw; settle the whole tree top-down under its new parent (a
@@ -145,14 +146,26 @@ GameObject* Scene::Instantiate(const GameObject& prototype, Transform* parent) {
     settle(settle, root);
     --deferAwake_;
     if (!loading_ && deferAwake_ == 0) {
-        std::vector<Component*> toAwake(pendingAwake_.begin() + static_cast<std::ptrdiff_t>(awakeMark),
-                                        pendingAwake_.end());
-        pendingAwake_.resize(awakeMark);
-        for (Component* c : toAwake) {
-            AwakeComponent(c);
-        }
+        AwakeSince(awakeMark);
     }
     return root;
+}
+
+void Scene::AwakeSince(size_t awakeMark) {
+    // A creation step may instantiate in its turn: each nesting level has a list of its own.
+    const size_t depth = awakeDepth_++;
+    if (depth == awakeLists_.size()) {
+        awakeLists_.emplace_back();
+    }
+    awakeLists_[depth].assign(pendingAwake_.begin() + static_cast<std::ptrdiff_t>(awakeMark),
+                              pendingAwake_.end());
+    pendingAwake_.resize(awakeMark);
+    // By index: a nested level may grow awakeLists_ and move the lists.
+    for (size_t i = 0; i < awakeLists_[depth].size(); ++i) {
+        AwakeComponent(awakeLists_[depth][i]);
+    }
+    awakeLists_[depth].clear();
+    --awakeDepth_;
 }
 
 GameObject* Scene::Instantiate(const TemplateRef& tmpl, Transform* parent) {
@@ -178,12 +191,7 @@ GameObject* Scene::Instantiate(const TemplateRef& tmpl, const Vec3& position, co
     obj->transform().SetRotation(rotation);
     --deferAwake_;
     if (!loading_ && deferAwake_ == 0) {
-        std::vector<Component*> toAwake(pendingAwake_.begin() + static_cast<std::ptrdiff_t>(awakeMark),
-                                        pendingAwake_.end());
-        pendingAwake_.resize(awakeMark);
-        for (Component* c : toAwake) {
-            AwakeComponent(c);
-        }
+        AwakeSince(awakeMark);
     }
     return obj;
 }
@@ -228,7 +236,7 @@ void Scene::KillTree(GameObject* obj) {
         return;
     }
     // Children first, so a parent's OnDestroy still sees itself whole.
-    const std::vector<Transform*> children = obj->transform().children_;
+    const Transform::ChildList children = obj->transform().children_;
     for (Transform* child : children) {
         KillTree(&child->gameObject());
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/field_tape.hpp"
 #include "platform/core/game_object.hpp"
 
 namespace lr {
@@ -92,6 +93,8 @@ private:
     // Moves the woken components that come after `after` in the start order into their places.
     void MergeWoken(uint64_t after);
     void AwakeComponent(Component* component);
+    // Runs the creation steps that waited from pendingAwake_[awakeMark] on.
+    void AwakeSince(size_t awakeMark);
     void MarkDestroy(GameObject* obj);
     void KillTree(GameObject* obj);
     GameObject* CloneTree(const GameObject& src, Transform* parent,
@@ -119,6 +122,12 @@ private:
     bool loading_ = false;
     bool editMode_ = false;
     int deferAwake_ = 0;
+    // Instantiate's working lists, kept so an instance costs no more than its own objects.
+    std::vector<std::pair<const GameObject*, GameObject*>> cloneMap_;
+    std::vector<std::pair<const Component*, Component*>> cloneCreated_;
+    FieldTape cloneTape_;
+    std::vector<std::vector<Component*>> awakeLists_;  // one per nesting level of creation steps
+    size_t awakeDepth_ = 0;
     bool steppedDirty_ = false;
 };
 

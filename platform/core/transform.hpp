@@ -63,7 +63,8 @@ public:
     void SetParent(Transform* newParent, bool keepWorld = true);
     size_t childCount() const { return children_.size(); }
     Transform* GetChild(size_t i) const { return children_[i]; }
-    const std::vector<Transform*>& children() const { return children_; }
+    using ChildList = std::vector<Transform*, ObjectBlockAllocator<Transform*>>;
+    const ChildList& children() const { return children_; }
     // Direct child by exact name, or nullptr.
     Transform* Find(std::string_view name) const;
     Transform* root();
@@ -108,7 +109,7 @@ private:
     uint64_t version_ = 0;
     TransformWatcher* watcher_ = nullptr;
     int32_t watchTag_ = -1;
-    std::vector<Transform*> children_;
+    ChildList children_;
     // Versions come from one count for every transform of the run, so a chain's newest version
     // can only repeat when nothing on it changed.
     static inline uint64_t changes_ = 0;

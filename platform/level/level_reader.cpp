@@ -321,7 +321,8 @@ void LevelReader::ReadOverrides(const LevelJson& entry, const std::string& path,
                  fmt::format("lists {} children; the template has {}", children->size(), templateChildren));
         }
         // Template children first (overrides), then children added to the instance.
-        std::vector<Transform*> own = obj.transform().children();
+        const std::vector<Transform*> own(obj.transform().children().begin(),
+                                          obj.transform().children().end());
         for (size_t i = 0; i < templateChildren; ++i) {
             const std::string p = JsonPathIndex(listPath, i);
             const LevelJson& child = (*children)[i];

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
+#include "platform/core/block_pool.hpp"
 #include "platform/nav/nav_bake_cache.hpp"
 #include "platform/nav/nav_layer_bake.hpp"
 
@@ -41,6 +43,28 @@ struct PassThroughCompressor final : dtTileCacheCompressor {
         return DT_SUCCESS;
     }
 };
+
+// Detour's blocks of up to 4 KiB come from a pool: a carved tile's rebuilt mesh data takes the block
+// its previous data was freed into, so carving allocates nothing once every tile size has been seen.
+// Detour's allocator is one for the whole process; the pool is never destroyed, as meshes with
+// static lifetime may free their blocks at exit.
+BlockPool& DetourPool() {
+    static BlockPool* pool = new BlockPool(64, 64, 64 * 1024);
+    return *pool;
+}
+
+void* DetourPoolAllocate(size_t size, dtAllocHint /*hint*/) {
+    return DetourPool().Allocate(size);
+}
+
+void DetourPoolFree(void* p) {
+    DetourPool().Free(p);
+}
+
+void UseDetourBlockPool() {
+    static std::once_flag once;
+    std::call_once(once, [] { dtAllocSetCustom(&DetourPoolAllocate, &DetourPoolFree); });
+}
 
 // The carving cache's working memory for rebuilding a tile: one buffer handed out front to back and
 // reset before each tile (the cache frees everything of a tile before the next begins). A tile that
@@ -201,6 +225,7 @@ bool NavTileMesh::Build(const NavBakeSettings& settings, const std::vector<NavIn
     tcp.maxTiles = maxTiles;
     tcp.maxObstacles = kMaxObstacles;
 
+    UseDetourBlockPool();
     parts->cache = dtAllocTileCache();
     parts->mesh = dtAllocNavMesh();
     if (parts->cache == nullptr || parts->mesh == nullptr ||

@@ -104,7 +104,7 @@ TweenDescr& TweenEngine::MoveLocal(GameObject& obj, const Vec3& to, float durati
     return d;
 }
 
-TweenDescr& TweenEngine::DelayedCall(GameObject& obj, float delay, std::function<void()> callback) {
+TweenDescr& TweenEngine::DelayedCall(GameObject& obj, float delay, TweenCallback<void()> callback) {
     TweenDescr& d = Place(TweenKind::DelayedCall);
     d.target_ = &obj;
     d.bound_ = true;
@@ -113,7 +113,7 @@ TweenDescr& TweenEngine::DelayedCall(GameObject& obj, float delay, std::function
     return d;
 }
 
-TweenDescr& TweenEngine::DelayedCall(GameObject& obj, float delay, std::function<void(Object*)> callback) {
+TweenDescr& TweenEngine::DelayedCall(GameObject& obj, float delay, TweenCallback<void(Object*)> callback) {
     TweenDescr& d = Place(TweenKind::DelayedCall);
     d.target_ = &obj;
     d.bound_ = true;

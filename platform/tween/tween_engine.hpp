@@ -4,11 +4,11 @@
 // shifted left by 16), so an id of a tween that has ended never reaches the slot's newer tween.
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <vector>
 
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
+#include "platform/tween/tween_callback.hpp"
 
 namespace lr {
 
@@ -19,16 +19,16 @@ enum class TweenKind : uint8_t { Value, Scale, LocalMove, DelayedCall };
 
 class TweenDescr {
 public:
-    TweenDescr& setOnUpdate(std::function<void(float)> fn) {
+    TweenDescr& setOnUpdate(TweenCallback<void(float)> fn) {
         onUpdate = std::move(fn);
         return *this;
     }
-    TweenDescr& setOnComplete(std::function<void()> fn) {
+    TweenDescr& setOnComplete(TweenCallback<void()> fn) {
         onComplete = std::move(fn);
         return *this;
     }
     // The one-object-argument form; the argument is empty unless a parameter is set.
-    TweenDescr& setOnCompleteObject(std::function<void(Object*)> fn) {
+    TweenDescr& setOnCompleteObject(TweenCallback<void(Object*)> fn) {
         onCompleteObject = std::move(fn);
         return *this;
     }
@@ -50,9 +50,9 @@ public:
     bool useManualTime = false;
     bool useNormalTime = true;
 
-    std::function<void(float)> onUpdate;
-    std::function<void()> onComplete;
-    std::function<void(Object*)> onCompleteObject;
+    TweenCallback<void(float)> onUpdate;
+    TweenCallback<void()> onComplete;
+    TweenCallback<void(Object*)> onCompleteObject;
 
 private:
     friend class TweenEngine;
@@ -80,8 +80,8 @@ public:
     TweenDescr& Value(float from, float to, float duration);
     TweenDescr& Scale(GameObject& obj, const Vec3& to, float duration);
     TweenDescr& MoveLocal(GameObject& obj, const Vec3& to, float duration);
-    TweenDescr& DelayedCall(GameObject& obj, float delay, std::function<void()> callback);
-    TweenDescr& DelayedCall(GameObject& obj, float delay, std::function<void(Object*)> callback);
+    TweenDescr& DelayedCall(GameObject& obj, float delay, TweenCallback<void()> callback);
+    TweenDescr& DelayedCall(GameObject& obj, float delay, TweenCallback<void(Object*)> callback);
 
     // By id: a negative id or the id of an ended tween does nothing / answers false / none.
     void Cancel(int id);

@@ -90,6 +90,7 @@ TEST(ComponentLookup, ListsAndChildSearchesKeepOrderAndSkipTheDestroyed) {
     LookupDerived* third = child->AddComponent<LookupDerived>();
 
     EXPECT_EQ(root->GetComponents<LookupBase>(), (std::vector<LookupBase*>{first, second}));
+    EXPECT_EQ(root->CountComponents<LookupBase>(), 2u);
     EXPECT_EQ(root->GetComponentsInChildren<LookupBase>(), (std::vector<LookupBase*>{first, second, third}));
     EXPECT_EQ(root->GetComponentInChildren<LookupDerived>(), second);
 
@@ -99,11 +100,13 @@ TEST(ComponentLookup, ListsAndChildSearchesKeepOrderAndSkipTheDestroyed) {
     LookupOther* added = root->AddComponent<LookupOther>();
     EXPECT_EQ(root->GetComponent<LookupBase>(), second);
     EXPECT_EQ(root->GetComponents<LookupOther>().size(), 2u);
+    EXPECT_EQ(root->CountComponents<LookupOther>(), 2u);
     EXPECT_EQ(root->GetComponents<LookupOther>().back(), added);
 
     scene.Destroy(second);
     scene.FlushDestroyed();
     EXPECT_TRUE(root->GetComponents<LookupBase>().empty());
+    EXPECT_EQ(root->CountComponents<LookupBase>(), 0u);
     EXPECT_EQ(root->GetComponentInChildren<LookupDerived>(), third);
     EXPECT_EQ(root->GetComponent<LookupDerived>(), nullptr);
     EXPECT_EQ(root->GetComponent<LookupOther>(), root->GetComponents<LookupOther>().front());
@@ -120,6 +123,7 @@ TEST(ComponentLookup, ManyComponentsAreFoundWhereverTheyMoveInTheList) {
     LookupTagged* tagged = obj->AddComponent<LookupTagged>();  // twelfth, past the kept types
     EXPECT_EQ(Found<Tagged>(*obj), tagged);
     EXPECT_EQ(obj->GetComponents<LookupOther>().size(), 10u);
+    EXPECT_EQ(obj->CountComponents<LookupOther>(), 10u);
 
     // Dropping early entries moves later ones, the tagged one among them, to the front.
     for (int i = 0; i < 6; ++i) {

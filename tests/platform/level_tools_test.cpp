@@ -73,7 +73,7 @@ TEST_F(LevelTools, KeptReferencesFollowRebuiltObjectsByPath) {
     KeptReferences kept(scene);
     // The "command": A and B come back under the same names (B without the component the peer
     // field wants), C is gone, and the rebuilder points its own field elsewhere.
-    for (Transform* child : std::vector<Transform*>(city->transform().children())) {
+    for (Transform* child : Transform::ChildList(city->transform().children())) {
         scene.DestroyImmediate(&child->gameObject());
     }
     build({"A"});

@@ -9,6 +9,7 @@
 
 #include "platform/core/layer_bits.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/physics/bullet/block_pool.hpp"
 #include "platform/physics/bullet/collider_record.hpp"
 #include "platform/physics/bullet/game_dynamics_world.hpp"
 #include "platform/physics/bullet/quiet_grid.hpp"
@@ -117,6 +118,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // A quiet kinematic body's velocity over the last moving step; false before it has one.
     bool MeasuredMotion(const ColliderRecord& r, btVector3& linear, btVector3& angular) const;
 
+    // Declared first: Bullet's small blocks come from the pool before the members below ask.
+    struct PooledBlocks {
+        PooledBlocks() { UseBulletBlockPool(); }
+    } pooledBlocks;
     const LayerTable& layers;
     btDefaultCollisionConfiguration config;
     PairDispatcher dispatcher;

@@ -1,0 +1,76 @@
+#include "platform/core/block_pool.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace lr {
+
+BlockPool::BlockPool(size_t grain, size_t classes, size_t slabBytes)
+    : grain_(grain),
+      classes_(std::min(classes, kMaxClasses)),
+      slabBytes_(std::max(slabBytes, grain * classes)) {}
+
+BlockPool::~BlockPool() {
+    for (const Slab& slab : slabs_) {
+        std::free(slab.begin);
+    }
+}
+
+void* BlockPool::Allocate(size_t size) {
+    const size_t cls = (std::max<size_t>(size, 1) + grain_ - 1) / grain_ - 1;
+    if (cls >= classes_) {
+        return std::malloc(size);
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (free_[cls] == nullptr && !Refill(cls)) {
+        return nullptr;
+    }
+    FreeBlock* block = free_[cls];
+    free_[cls] = block->next;
+    return block;
+}
+
+void BlockPool::Free(void* p) {
+    if (p == nullptr) {
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const size_t cls = ClassOf(static_cast<char*>(p));
+    if (cls == classes_) {
+        std::free(p);
+        return;
+    }
+    FreeBlock* block = static_cast<FreeBlock*>(p);
+    block->next = free_[cls];
+    free_[cls] = block;
+}
+
+bool BlockPool::Refill(size_t cls) {
+    char* slab = static_cast<char*>(std::malloc(slabBytes_));
+    if (slab == nullptr) {
+        return false;
+    }
+    const Slab entry{slab, cls};
+    slabs_.insert(std::upper_bound(slabs_.begin(), slabs_.end(), slab,
+                                   [](const char* a, const Slab& s) { return a < s.begin; }),
+                  entry);
+    const size_t blockBytes = (cls + 1) * grain_;
+    for (size_t at = slabBytes_ / blockBytes; at-- > 0;) {
+        FreeBlock* block = reinterpret_cast<FreeBlock*>(slab + at * blockBytes);
+        block->next = free_[cls];
+        free_[cls] = block;
+    }
+    return true;
+}
+
+size_t BlockPool::ClassOf(const char* p) const {
+    auto it = std::upper_bound(slabs_.begin(), slabs_.end(), p,
+                               [](const char* a, const Slab& s) { return a < s.begin; });
+    if (it == slabs_.begin()) {
+        return classes_;
+    }
+    --it;
+    return p < it->begin + slabBytes_ ? it->cls : classes_;
+}
+
+}  // namespace lr

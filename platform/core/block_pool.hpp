@@ -1,0 +1,49 @@
+#pragma once
+// Engine-internal: small heap blocks from a pool of size classes (scene objects and components, and
+// the blocks of the libraries the engine wraps, Bullet and Detour), so an object made mid-match
+// takes a block freed earlier or carved from a slab instead of asking the heap each time. Freed
+// blocks stay in the pool for their class while it lives; a block the pool did not hand out (made
+// before it was installed, or larger than its largest class) goes to the C heap.
+#include <array>
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace lr {
+
+class BlockPool {
+public:
+    // Classes of grain, 2 * grain, ... classes * grain bytes, carved from slabs of slabBytes.
+    // grain is a multiple of 16 (the C heap's alignment) and slabBytes holds the largest class.
+    BlockPool(size_t grain, size_t classes, size_t slabBytes);
+    // Releases the slabs: every block handed out goes with them.
+    ~BlockPool();
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+
+    // nullptr only when the heap is out of memory.
+    void* Allocate(size_t size);
+    void Free(void* p);
+
+private:
+    static constexpr size_t kMaxClasses = 64;
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    struct Slab {
+        char* begin;
+        size_t cls;
+    };
+    bool Refill(size_t cls);
+    // The class of the slab holding p, or classes_ for a block that is not the pool's.
+    size_t ClassOf(const char* p) const;
+
+    const size_t grain_;
+    const size_t classes_;
+    const size_t slabBytes_;
+    std::mutex mutex_;
+    std::array<FreeBlock*, kMaxClasses> free_{};
+    std::vector<Slab> slabs_;  // sorted by address
+};
+
+}  // namespace lr

@@ -1,0 +1,78 @@
+// The engine's block pool: freed blocks come back for their size class, classes never share a
+// block, a slab's worth and more stays distinct, and blocks that are not the pool's go to the heap.
+#include "platform/core/block_pool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace lr {
+namespace {
+
+constexpr size_t kGrain = 16;
+constexpr size_t kClasses = 4;      // 16 to 64 bytes
+constexpr size_t kSlabBytes = 256;  // four of the largest blocks a slab
+
+TEST(BlockPool, AFreedBlockComesBackForItsClassOnly) {
+    BlockPool pool(kGrain, kClasses, kSlabBytes);
+    struct Case {
+        size_t size;
+        size_t sameClass;  // another size of the same class
+    };
+    for (const Case c : {Case{1, 16}, Case{17, 32}, Case{64, 49}, Case{0, 5}}) {
+        SCOPED_TRACE(c.size);
+        void* p = pool.Allocate(c.size);
+        ASSERT_NE(p, nullptr);
+        pool.Free(p);
+        void* other = pool.Allocate(c.size <= kGrain ? 40 : 1);  // another class
+        EXPECT_NE(other, p);
+        EXPECT_EQ(pool.Allocate(c.sameClass), p);
+        pool.Free(other);
+        pool.Free(p);
+    }
+}
+
+TEST(BlockPool, BlocksStayDistinctAcrossSlabsAndClasses) {
+    BlockPool pool(kGrain, kClasses, kSlabBytes);
+    std::vector<std::pair<char*, size_t>> blocks;
+    for (int round = 0; round < 20; ++round) {  // several slabs of every class
+        for (size_t size = 1; size <= kGrain * kClasses; size += 7) {
+            auto* p = static_cast<char*>(pool.Allocate(size));
+            ASSERT_NE(p, nullptr);
+            std::memset(p, static_cast<int>(blocks.size() & 0x7f), size);
+            blocks.emplace_back(p, size);
+        }
+    }
+    std::set<char*> seen;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const auto [p, size] = blocks[i];
+        EXPECT_TRUE(seen.insert(p).second);
+        for (size_t b = 0; b < size; ++b) {
+            ASSERT_EQ(p[b], static_cast<char>(i & 0x7f)) << "block " << i << " overwritten";
+        }
+    }
+    for (const auto& [p, size] : blocks) {
+        pool.Free(p);
+    }
+}
+
+TEST(BlockPool, BlocksThatAreNotThePoolsGoToTheHeap) {
+    BlockPool pool(kGrain, kClasses, kSlabBytes);
+    void* pooled = pool.Allocate(8);  // the pool has a slab, so the foreign blocks sit near one
+    void* foreign = std::malloc(8);
+    ASSERT_NE(foreign, nullptr);
+    pool.Free(foreign);  // released to the heap, never handed out by the pool
+    pool.Free(nullptr);
+    void* large = pool.Allocate(kGrain * kClasses + 1);
+    ASSERT_NE(large, nullptr);
+    std::memset(large, 1, kGrain * kClasses + 1);
+    pool.Free(large);
+    pool.Free(pooled);
+    EXPECT_EQ(pool.Allocate(8), pooled);
+}
+
+}  // namespace
+}  // namespace lr
