@@ -291,7 +291,8 @@ void RegisterBalanceCommand(CLI::App& app) {
     cmd->add_option("--human", o->human, "Who plays the human leader: autopilot or idle")
         ->capture_default_str();
     cmd->add_option("--level-dir", o->levelDir,
-                    "Folder with build.json and the scene files (default: shipped)");
+                    "Folder with build.json and the scene files (default: shipped)")
+        ->check(NotEmpty());
     cmd->add_option("--set", o->sets,
                     "Change an authored value of the game scene for this run only: "
                     "[OBJECT:]COMPONENT.FIELD=VALUE, VALUE in the notation of `lootrun author ... set`; "
@@ -303,10 +304,12 @@ void RegisterBalanceCommand(CLI::App& app) {
                     "and show both side by side (repeatable)")
         ->allow_extra_args(false);
     cmd->add_option("--compare-level-dir", o->compareLevelDir,
-                    "Also play the level in this folder on the same seeds and show both side by side");
+                    "Also play the level in this folder on the same seeds and show both side by side")
+        ->check(NotEmpty());
     cmd->add_flag("--json", o->json, "Print every figure as JSON instead of the summary tables");
     cmd->add_option("--report", o->report,
-                    "Write a report page DIR/index.html with its plots (PNG, drawn by matplotlib)");
+                    "Write a report page DIR/index.html with its plots (PNG, drawn by matplotlib)")
+        ->check(NotEmpty());
     cmd->callback([o] { SetExitCode(RunBalance(*o)); });
 }
 

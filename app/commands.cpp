@@ -62,6 +62,12 @@ CLI::Validator PositiveSeconds() {
         "SECONDS > 0", "SECONDS");
 }
 
+CLI::Validator NotEmpty() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string { return text.empty() ? "must not be empty" : std::string(); },
+        "", "NOT EMPTY");
+}
+
 CLI::Validator FiniteNumber(double min, double max) {
     const std::string range =
         std::isinf(max) ? fmt::format("of at least {}", min) : fmt::format("from {} to {}", min, max);

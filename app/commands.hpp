@@ -30,6 +30,9 @@ void SetExitCode(int code);
 CLI::Validator WholeNumber(uint64_t min, uint64_t max);
 // A finite number of seconds greater than 0 ("nan" and "inf" are refused).
 CLI::Validator PositiveSeconds();
+// A value that names something (a folder, a file): "" is refused rather than read as the option
+// left out, so `--level-dir "$DIR"` with DIR unset does not quietly play the shipped level.
+CLI::Validator NotEmpty();
 // A finite number from min to max (no upper end when max is infinite); "nan" is refused, as is
 // "inf" (CLI::Range lets "nan" through, since no comparison with it is true).
 CLI::Validator FiniteNumber(double min, double max = std::numeric_limits<double>::infinity());

@@ -137,9 +137,11 @@ bool ReadInputRecording(const std::string& path, std::vector<InputFrame>& frames
 }
 
 bool InputRecorder::Open(const std::string& path, std::string& error) {
+    path_ = path;
+    errno_ = 0;
     out_.open(path, std::ios::trunc);
     if (!out_) {
-        error = path + ": cannot write the recording";
+        error = OneLineMessage(fmt::format("{}: cannot write the recording: {}", path, std::strerror(errno)));
         return false;
     }
     return true;
@@ -147,8 +149,26 @@ bool InputRecorder::Open(const std::string& path, std::string& error) {
 
 void InputRecorder::Write(const InputFrame& f) {
     // Shortest round-trip text, so the replay reads back the very same floats.
+    if (!out_) {
+        return;
+    }
     out_ << fmt::format("{{\"frame\":{},\"held\":{},\"pressed\":{},\"h\":{},\"v\":{}}}\n", f.frame, f.held,
                         f.pressed, f.h, f.v);
+    errno_ = out_ ? 0 : errno;
+}
+
+bool InputRecorder::Close(std::string& error) {
+    out_.flush();
+    if (!out_ && errno_ == 0) {
+        errno_ = errno;
+    }
+    out_.close();
+    if (out_.fail()) {
+        error = OneLineMessage(fmt::format("{}: cannot write the recording: {}", path_,
+                                           std::strerror(errno_ != 0 ? errno_ : EIO)));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace lr::app

@@ -37,10 +37,14 @@ class InputRecorder {
 public:
     bool Open(const std::string& path, std::string& error);
     void Write(const InputFrame& frame);
-    void Close() { out_.close(); }
+    // False with "FILE: cannot write the recording: reason" when any of it could not be written
+    // (a full disk), so a recording cut short is never taken for a whole one.
+    bool Close(std::string& error);
 
 private:
     std::ofstream out_;
+    std::string path_;
+    int errno_ = 0;  // why writing stopped, when it did
 };
 
 }  // namespace lr::app

@@ -1,7 +1,9 @@
 // lootrun: the game's one executable. Each front end is a subcommand.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/commands.hpp"
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
         // CLI11 quotes what was typed, which may be any bytes: the line stays valid text.
         std::fprintf(stderr, "lootrun: %s (see lootrun --help)\n", lr::OneLineMessage(e.what()).c_str());
         return 2;
+    }
+    // Output that could not be written (a full disk) is a failure, not a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "lootrun: cannot write the output: %s\n", std::strerror(errno));
+        return lr::app::ExitCode() != 0 ? lr::app::ExitCode() : 1;
     }
     return lr::app::ExitCode();
 }

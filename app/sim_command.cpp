@@ -3,7 +3,9 @@
 // allows and prints the standings.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "app/commands.hpp"
@@ -47,8 +49,14 @@ int RunSim(const SimOptions& o) {
         return 2;
     }
     MatchReporter reporter(session.context());
+    int traceErrno = 0;  // why the trace stopped being written, when it did
     if (traceOut.is_open()) {
-        reporter.TraceTo([&traceOut](const std::string& line) { traceOut << line << '\n'; });
+        reporter.TraceTo([&traceOut, &traceErrno](const std::string& line) {
+            if (traceOut) {
+                traceOut << line << '\n';
+                traceErrno = traceOut ? 0 : errno;
+            }
+        });
     }
     const bool progress = !o.json && isatty(STDOUT_FILENO) != 0 && o.levels > 1;
     std::vector<LevelResult> results;
@@ -68,6 +76,19 @@ int RunSim(const SimOptions& o) {
     if (progress) {
         std::fputc('\n', stderr);
     }
+    if (traceOut.is_open()) {
+        // A trace cut short (a full disk) is a failure, not a match reported in full.
+        traceOut.flush();
+        if (!traceOut && traceErrno == 0) {
+            traceErrno = errno;
+        }
+        traceOut.close();
+        if (traceOut.fail()) {
+            std::fprintf(stderr, "lootrun sim: cannot write the trace file %s: %s\n",
+                         OneLineMessage(o.trace).c_str(), std::strerror(traceErrno != 0 ? traceErrno : EIO));
+            return 1;
+        }
+    }
     std::fputs((o.json ? SummaryJson(o.seed, results) : SummaryText(results)).c_str(), stdout);
     return 0;
 }
@@ -86,9 +107,11 @@ void RegisterSimCommand(CLI::App& app) {
         ->capture_default_str();
     sim->add_option("--human", options->human, "Who plays the human leader: autopilot, idle or replay:FILE")
         ->capture_default_str();
-    sim->add_option("--trace", options->trace, "Write the match's events as JSON lines to FILE");
+    sim->add_option("--trace", options->trace, "Write the match's events as JSON lines to FILE")
+        ->check(NotEmpty());
     sim->add_option("--level-dir", options->levelDir,
-                    "Folder with build.json and the scene files (default: shipped)");
+                    "Folder with build.json and the scene files (default: shipped)")
+        ->check(NotEmpty());
     sim->add_flag("--json", options->json, "Print a JSON summary instead of the standings table");
     sim->callback([options] { SetExitCode(RunSim(*options)); });
 }

@@ -123,8 +123,10 @@ void RegisterWatchCommand(CLI::App& app) {
         ->capture_default_str();
     watch->add_option("--human", o->human, "Who plays the human leader: autopilot, idle or replay:FILE")
         ->capture_default_str();
-    watch->add_option("--level-dir", o->levelDir,
-                      "Folder with build.json and the scene files (default: shipped)");
+    watch
+        ->add_option("--level-dir", o->levelDir,
+                     "Folder with build.json and the scene files (default: shipped)")
+        ->check(NotEmpty());
     watch
         ->add_option("--set", o->sets,
                      "Change an authored value of the game scene for this watch only, as lootrun balance "
@@ -143,7 +145,8 @@ void RegisterWatchCommand(CLI::App& app) {
                     "When the watched match ends, print its standings as lootrun sim --json does");
     watch->add_option("--frames", o->frames, "Play exactly N game frames as fast as possible, then stop")
         ->transform(WholeNumber(1, UINT64_MAX));
-    watch->add_option("--screenshot", o->screenshot, "With --frames: write the last frame to a PNG file");
+    watch->add_option("--screenshot", o->screenshot, "With --frames: write the last frame to a PNG file")
+        ->check(NotEmpty());
     watch->add_option("--width", o->width, "Window width in pixels")
         ->check(CLI::Range(64, 8192))
         ->capture_default_str();

@@ -42,7 +42,7 @@ TEST_F(InputRecordingTest, AGoodRecordingReadsBackItsFrames) {
     for (const InputFrame& f : written) {
         recorder.Write(f);
     }
-    recorder.Close();
+    ASSERT_TRUE(recorder.Close(error)) << error;
     std::vector<InputFrame> frames;
     ASSERT_TRUE(ReadInputRecording(path, frames, error)) << error;
     EXPECT_EQ(frames, std::vector<InputFrame>(std::begin(written), std::end(written)));
@@ -52,6 +52,19 @@ TEST_F(InputRecordingTest, AGoodRecordingReadsBackItsFrames) {
         << error;
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].frame, 3u);
+}
+
+// A recording cut short by a full disk is a fault when it is closed, not a shorter recording.
+TEST_F(InputRecordingTest, ARecordingThatCannotBeWrittenIsAFault) {
+    InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open("/dev/full", error)) << error;
+    recorder.Write({1, true, true, 0.0f, 0.0f});
+    EXPECT_FALSE(recorder.Close(error));
+    EXPECT_EQ(error, "/dev/full: cannot write the recording: No space left on device");
+    EXPECT_FALSE(recorder.Open((dir_ / "no-folder" / "x.rec").string(), error));
+    EXPECT_EQ(error, (dir_ / "no-folder" / "x.rec").string() +
+                         ": cannot write the recording: No such file or directory");
 }
 
 TEST_F(InputRecordingTest, ABadRecordingIsNamedWithWhatIsWrong) {

@@ -587,6 +587,10 @@ TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
          "lootrun: --levels: must be a whole number from 1 to 1000 (got \"0\") (see lootrun --help)"},
         {{"sim", "--bog\xffus"},
          "lootrun: The following argument was not expected: --bog\\xffus (see lootrun --help)"},
+        // An empty name is not the option left out.
+        {{"sim", "--level-dir", ""}, "lootrun: --level-dir: must not be empty (see lootrun --help)"},
+        {{"sim", "--trace", ""}, "lootrun: --trace: must not be empty (see lootrun --help)"},
+        {{"balance", "--report", ""}, "lootrun: --report: must not be empty (see lootrun --help)"},
         {{"balance", "--seed", "-1"}, "lootrun: --seed: " + seedRange + " (got \"-1\") (see lootrun --help)"},
         // The last seeds of a run would wrap round to 0.
         {{"balance", "--seed", "18446744073709551615", "--matches", "2"},
@@ -618,6 +622,8 @@ TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
              "lootrun: --at: must be a number of at least 0 (got \"nan\") (see lootrun --help)"},
             {{"watch", "--speed", "nan"},
              "lootrun: --speed: must be a number from 0.25 to 16 (got \"nan\") (see lootrun --help)"},
+            {{"play", "--record", ""}, "lootrun: --record: must not be empty (see lootrun --help)"},
+            {{"watch", "--screenshot", ""}, "lootrun: --screenshot: must not be empty (see lootrun --help)"},
             {{"edit", level_.string(), "--frames", "-1"},
              "lootrun: --frames: " + frames + " (see lootrun --help)"},
             {{"edit", level_.string(), "--quit-after", "nan"},
@@ -635,6 +641,20 @@ TEST_F(LevelCommands, BadCommandLinesAreRefusedWithOneLine) {
     const RunResult seven = RunLootrun({"sim", "--seed", "007", "--json"}, scratch_ / "out");
     EXPECT_EQ(seven.code, 0) << seven.err;
     EXPECT_NE(seven.out.find("\"seed\": 7,"), std::string::npos) << seven.out;
+}
+
+// Output lost to a full disk is a failure, never a success: the trace file and standard output.
+TEST_F(LevelCommands, OutputThatCannotBeWrittenIsAFailure) {
+    const RunResult trace = RunLootrun({"sim", "--human", "idle", "--trace", "/dev/full"}, scratch_ / "out");
+    EXPECT_EQ(trace.code, 1);
+    EXPECT_EQ(trace.err, "lootrun sim: cannot write the trace file /dev/full: No space left on device\n");
+    const fs::path err = scratch_ / "out" / "err.txt";
+    const std::string cmd = testing_support::Quote(testing_support::kLootrun) + " check " +
+                            testing_support::Quote(level_.string()) + " >/dev/full 2>" +
+                            testing_support::Quote(err.string());
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(ReadAll(err), "lootrun: cannot write the output: No space left on device\n");
 }
 
 TEST_F(LevelCommands, VersionPrintsTheVersion) {

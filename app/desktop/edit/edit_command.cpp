@@ -96,7 +96,8 @@ void RegisterEditCommand(CLI::App& app) {
                      "Path of the object selected at start (default: the first object of the level)");
     edit->add_option("--frames", o->frames, "Draw exactly N frames, then stop")
         ->transform(WholeNumber(1, UINT64_MAX));
-    edit->add_option("--screenshot", o->screenshot, "With --frames: write the last frame to a PNG file");
+    edit->add_option("--screenshot", o->screenshot, "With --frames: write the last frame to a PNG file")
+        ->check(NotEmpty());
     edit->add_option("--width", o->width, "Window width in pixels")
         ->check(CLI::Range(64, 8192))
         ->capture_default_str();
