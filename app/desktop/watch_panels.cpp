@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/count_text.hpp"
 #include "app/watch/leader_view.hpp"
 #include "app/watch/match_playback.hpp"
 #include "app/watch/timeline_scale.hpp"
@@ -240,14 +241,16 @@ void DrawLeadersPanel(const PanelRect& panel, const app::MatchPlayback& playback
                 length += Distance(followed->path[i - 1], followed->path[i]);
             }
             const std::string& what = followed->targetName;
-            ImGui::TextWrapped("Heading for %s, %.1f m along its path (%zu corners)",
-                               what.empty() ? "its goal" : what.c_str(), length, followed->path.size());
+            ImGui::TextWrapped("Heading for %s, %.1f m along its path (%s)",
+                               what.empty() ? "its goal" : what.c_str(), length,
+                               app::CountOf(followed->path.size(), "corner").c_str());
         } else {
             ImGui::TextUnformatted(followed->human ? "No plan to show now" : "Not heading anywhere now");
         }
-        ImGui::Text("Carry target: %s", followed->hasCarryTarget ? "a prop (yellow ring)" : "none");
-        ImGui::Text("Crowd %d (%d in formation), carrying %d props", followed->crowd, followed->freeCrowd,
-                    followed->carriedProps);
+        // Wrapped: the panel is narrower than these lines at the UI font's size.
+        ImGui::TextWrapped("Carry target: %s", followed->hasCarryTarget ? "a prop (yellow ring)" : "none");
+        ImGui::TextWrapped("Crowd %d (%d in formation), carrying %s", followed->crowd, followed->freeCrowd,
+                           app::CountOf(static_cast<uint64_t>(followed->carriedProps), "prop").c_str());
         ImGui::Separator();
     }
     const app::MatchTimeline& timeline = playback.timeline();
