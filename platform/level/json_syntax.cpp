@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/hex_digit.hpp"
 #include "platform/level/utf8.hpp"
 
 namespace lr {
@@ -19,19 +20,6 @@ bool IsDigit(char c) {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // What to expect next: the grammar's states between tokens.
@@ -183,7 +171,7 @@ bool Scanner::Escape() {
             return false;
         }
         for (size_t i = from; i < from + 4; ++i) {
-            const int h = HexValue(text_[i]);
+            const int h = HexDigitValue(text_[i]);
             if (h < 0) {
                 return false;
             }

@@ -1,0 +1,21 @@
+#pragma once
+
+// The value of one hexadecimal digit, as JSON's \u escapes and the address's %XX escapes write
+// them: 0 to 15, or -1 for a character that is not a hex digit.
+
+namespace lr {
+
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+}  // namespace lr
