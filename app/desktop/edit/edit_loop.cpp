@@ -197,6 +197,10 @@ void EditLoop::Shortcuts() {
         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
         return;  // keys go to the field being typed into, or a question waits for its answer
     }
+    if (move_.axis >= 0) {
+        return;  // a drag of the move handle owns the selection until it is let go: an undo or a
+                 // delete under it would hand the rest of the drag to another object
+    }
     const bool ctrl = io.KeyCtrl;
     if (ctrl && ImGui::IsKeyPressed(SDL_SCANCODE_S, false)) {
         Save(false);
