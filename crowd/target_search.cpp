@@ -83,9 +83,8 @@ void TargetSearch::File(const Registered<T>& r, const PhysicsWorld& world) {
         return;
     }
     filed_.push_back({p.x, p.z, nullptr, &object});
-    for (const Collider* collider : object.GetComponents<Collider>()) {
-        reach_ = std::max(reach_, world.ShapeReach(*collider));
-    }
+    object.ForEachComponent<Collider>(
+        [&](const Collider* collider) { reach_ = std::max(reach_, world.ShapeReach(*collider)); });
 }
 
 void TargetSearch::AddColliders(const Filed& f, std::vector<Collider*>& out) const {
@@ -93,9 +92,7 @@ void TargetSearch::AddColliders(const Filed& f, std::vector<Collider*>& out) con
         out.push_back(f.collider);
         return;
     }
-    for (Collider* collider : f.object->GetComponents<Collider>()) {
-        out.push_back(collider);
-    }
+    f.object->ForEachComponent<Collider>([&out](Collider* collider) { out.push_back(collider); });
 }
 
 int32_t TargetSearch::Cell(float v, float origin) const {

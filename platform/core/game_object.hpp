@@ -93,15 +93,24 @@ public:
         CollectOwn(out);
         return out;
     }
+    // Calls f with each live component of type T, in the order GetComponents lists them, without
+    // building the list (for steps that run every frame).
+    template <typename T, typename F>
+    void ForEachComponent(F&& f) const {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            if (!MayBe<T>(i)) {
+                continue;
+            }
+            if (auto* typed = As<T>(components_[i].get()); typed != nullptr && components_[i]->IsAlive()) {
+                f(typed);
+            }
+        }
+    }
     // How many live components of type T the object has, without listing them.
     template <typename T>
     size_t CountComponents() const {
         size_t count = 0;
-        for (size_t i = 0; i < components_.size(); ++i) {
-            if (MayBe<T>(i) && As<T>(components_[i].get()) != nullptr && components_[i]->IsAlive()) {
-                ++count;
-            }
-        }
+        ForEachComponent<T>([&count](T*) { ++count; });
         return count;
     }
     // This object first, then its children depth first; inactive objects only when asked.
@@ -149,14 +158,7 @@ private:
     }
     template <typename T>
     void CollectOwn(std::vector<T*>& out) const {
-        for (size_t i = 0; i < components_.size(); ++i) {
-            if (!MayBe<T>(i)) {
-                continue;
-            }
-            if (auto* typed = As<T>(components_[i].get()); typed != nullptr && components_[i]->IsAlive()) {
-                out.push_back(typed);
-            }
-        }
+        ForEachComponent<T>([&out](T* typed) { out.push_back(typed); });
     }
     // By type number: 0 not asked yet, 1 not a T, 2 a T.
     template <typename T>

@@ -56,15 +56,9 @@ void RenderWorld::IndexScene(const Scene& scene) {
     effects_.clear();
     canvases_.clear();
     scene.ForEachObject([this](const GameObject& obj) {
-        for (Renderer* r : obj.GetComponents<Renderer>()) {
-            renderers_.emplace_back(r);
-        }
-        for (ParticleEffect* e : obj.GetComponents<ParticleEffect>()) {
-            effects_.emplace_back(e);
-        }
-        for (Canvas* canvas : obj.GetComponents<Canvas>()) {
-            canvases_.emplace_back(canvas);
-        }
+        obj.ForEachComponent<Renderer>([this](Renderer* r) { renderers_.emplace_back(r); });
+        obj.ForEachComponent<ParticleEffect>([this](ParticleEffect* e) { effects_.emplace_back(e); });
+        obj.ForEachComponent<Canvas>([this](Canvas* canvas) { canvases_.emplace_back(canvas); });
     });
 }
 
