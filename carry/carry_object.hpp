@@ -86,6 +86,7 @@ public:
     int32_t requiredCarriers() const override { return carriersRequired; }
     float cashValue() const override { return value; }
     bool waitingForCarriers() const override { return !beingCarried() && !beingLifted(); }
+    bool liftedForGood() const override { return beingCarried(); }
     int32_t missingCarriers() const override {
         return carriersRequired - static_cast<int32_t>(carriers.size());
     }

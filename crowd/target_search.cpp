@@ -5,6 +5,7 @@
 
 #include "crowd/carryable.hpp"
 #include "crowd/crowd_entity.hpp"
+#include "crowd/crowd_leader.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/physics/collider.hpp"
@@ -54,6 +55,7 @@ void TargetSearch::AddMember(CrowdEntity& member) {
 
 void TargetSearch::RemoveMember(CrowdEntity& member) {
     Unregister(members_, member);
+    Unregister(setAside_, member);
     stale_ = true;
 }
 
@@ -64,7 +66,31 @@ void TargetSearch::AddProp(Carryable& prop) {
 
 void TargetSearch::RemoveProp(Carryable& prop) {
     Unregister(props_, prop);
+    Unregister(liftedProps_, prop);
     stale_ = true;
+}
+
+void TargetSearch::SetAside(const Registered<CrowdEntity>& member) {
+    setAside_.push_back(member);
+    // A dome's member stays held for good; a led one only while its leader lives.
+    if (member.item->payWall) {
+        return;
+    }
+    CrowdLeader* leader = member.item->leader.Get();
+    if (std::find(setAsideLeaders_.begin(), setAsideLeaders_.end(), leader) == setAsideLeaders_.end()) {
+        setAsideLeaders_.emplace_back(leader);
+    }
+}
+
+void TargetSearch::TakeBackIfLeaderGone() {
+    const bool gone = std::any_of(setAsideLeaders_.begin(), setAsideLeaders_.end(),
+                                  [](const Ref<CrowdLeader>& leader) { return !leader; });
+    if (!gone) {
+        return;
+    }
+    members_.insert(members_.end(), setAside_.begin(), setAside_.end());
+    setAside_.clear();
+    setAsideLeaders_.clear();
 }
 
 template <typename T>
@@ -105,14 +131,29 @@ void TargetSearch::Refile() {
     filed_.clear();
     reach_ = 0.0f;
     const PhysicsWorld& world = PhysicsWorld::Of(context_);
-    for (const Registered<CrowdEntity>& member : members_) {
-        if (Free(*member.item)) {
-            File(member, world);
+    TakeBackIfLeaderGone();
+    // Set aside in place: the order the grid files them in does not reach any answer.
+    for (size_t i = 0; i < members_.size();) {
+        if (Free(*members_[i].item)) {
+            File(members_[i], world);
+            ++i;
+            continue;
         }
+        SetAside(members_[i]);
+        members_[i] = members_.back();
+        members_.pop_back();
     }
-    // Every prop: one that is not waiting for carriers now may be again before the next frame.
-    for (const Registered<Carryable>& prop : props_) {
-        File(prop, world);
+    // Every prop not lifted yet: one that is not waiting for carriers now may be again before the
+    // next frame.
+    for (size_t i = 0; i < props_.size();) {
+        if (!props_[i].item->liftedForGood()) {
+            File(props_[i], world);
+            ++i;
+            continue;
+        }
+        liftedProps_.push_back(props_[i]);
+        props_[i] = props_.back();
+        props_.pop_back();
     }
     float minX = 0.0f;
     float minZ = 0.0f;
