@@ -24,6 +24,15 @@ bool Free(const CrowdEntity& member) {
     return !member.leader && !member.payWall;
 }
 
+// Grows a list that must hold n in one large step (twice what it must hold now), so figures added
+// one by one in play seldom ask for more.
+template <typename T>
+void Room(std::vector<T>& list, size_t n) {
+    if (list.capacity() < n) {
+        list.reserve(2 * n);
+    }
+}
+
 }  // namespace
 
 TargetSearch& TargetSearch::Of(Context& c) {
@@ -51,6 +60,7 @@ void TargetSearch::Unregister(std::vector<Registered<T>>& list, const T& item) {
 void TargetSearch::AddMember(CrowdEntity& member) {
     Register(members_, member);
     stale_ = true;
+    MakeRoom(1);
 }
 
 void TargetSearch::RemoveMember(CrowdEntity& member) {
@@ -62,12 +72,47 @@ void TargetSearch::RemoveMember(CrowdEntity& member) {
 void TargetSearch::AddProp(Carryable& prop) {
     Register(props_, prop);
     stale_ = true;
+    MakeRoom(1);
+}
+
+void TargetSearch::ReserveForPlay() {
+    // Domes add figures as the match goes on, a few dozen in a whole match of the shipped level.
+    MakeRoom(2);
+}
+
+void TargetSearch::MakeRoom(size_t figuresFactor) {
+    // Every list a filing fills holds at most every registered member and prop.
+    const size_t members = figuresFactor * memberCount();
+    const size_t filed = members + propCount();
+    Room(members_, members);
+    Room(setAside_, members);
+    Room(props_, propCount());
+    Room(liftedProps_, propCount());
+    Room(filed_, filed);
+    Room(sorted_, filed);
+    Room(cellOf_, filed);
+    Room(cellStart_,
+         static_cast<size_t>(std::max(kMinCells, kMaxCellsPerFiled * static_cast<int64_t>(filed))) + 1);
 }
 
 void TargetSearch::RemoveProp(Carryable& prop) {
     Unregister(props_, prop);
     Unregister(liftedProps_, prop);
     stale_ = true;
+}
+
+size_t TargetSearch::colliderCount() const {
+    size_t n = 0;
+    const auto count = [&n](const auto& list) {
+        for (const auto& r : list) {
+            n += r.severalColliders ? r.item->gameObject().template CountComponents<Collider>() : 1;
+        }
+    };
+    count(members_);
+    count(setAside_);
+    count(props_);
+    count(liftedProps_);
+    return n;
 }
 
 void TargetSearch::SetAside(const Registered<CrowdEntity>& member) {

@@ -47,6 +47,14 @@ public:
     // beside them, in no particular order. Clears out first.
     void Candidates(const Vec3& centre, float radius, std::vector<Collider*>& out);
 
+    // What the level holds now: every registered member and prop, and their colliders. Lists
+    // sized by these at the start hold every figure, prop and candidate the level has.
+    size_t memberCount() const { return members_.size() + setAside_.size(); }
+    size_t propCount() const { return props_.size() + liftedProps_.size(); }
+    size_t colliderCount() const;
+    // Before play: room in the filing's own lists for twice the figures registered now.
+    void ReserveForPlay();
+
 private:
     // An object with one collider is filed by it; one with several by the object.
     struct Filed {
@@ -63,6 +71,9 @@ private:
     };
 
     void Refile();
+    // Room in every list for what is registered now (members counted figuresFactor times), grown
+    // in large steps.
+    void MakeRoom(size_t figuresFactor);
     template <typename T>
     void File(const Registered<T>& r, const PhysicsWorld& world);
     int32_t Cell(float v, float origin) const;
