@@ -129,6 +129,9 @@ struct alignas(64) ColliderRecord {
     btVector3 turn{0, 0, 0};
     btScalar turnStep = 0;
     bool turnKnown = false;
+    // A kinematic body measured standing still (see GameDynamicsWorld::saveKinematicState), and
+    // nothing written to its Bullet object since: anything that sets its pose or velocity clears it.
+    bool atRest = false;
 
     bool hasBody() const { return body != nullptr; }
     bool inWorld() const { return home != RecordHome::Outside; }

@@ -232,6 +232,7 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
         }
     }
     r.boundsFresh = false;  // adding fits bounds without the contact margin a refit adds
+    r.atRest = false;
     if (BelongsInQuietWorld(r)) {
         r.home = RecordHome::Quiet;
         FitGridReach(r);
@@ -264,6 +265,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
     if (r.layer >= 0 && r.layer < kLayerCount) {
         --recordsOnLayer[static_cast<size_t>(r.layer)];
     }
+    r.atRest = false;
     if (r.quiet()) {
         grid.Remove(r);
         // Bullet's object catches up with the moves the grid took, and a body takes the pose of the
@@ -313,6 +315,7 @@ void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
     Vec3 origin;
     WorldPoseOf(t, r.center, rotation, origin);
     btRigidBody* rb = r.rigid();
+    r.atRest = false;
     if (r.quiet()) {
         if (rb != nullptr && !teleport && r.poseKnown) {
             KeepMotion(r);
