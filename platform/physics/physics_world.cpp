@@ -633,6 +633,7 @@ void PhysicsWorld::Step(float dt) {
         ApplyDueForces();
     }
     w.layerChangesSeen = GameObject::LayerChanges();
+    w.ReserveForStep();
     w.triggers.BeginStep();  // trigger pairs' algorithms note what touches during the step
     if (dt > 0.0f) {
         w.world.stepSimulation(dt, 0, dt);

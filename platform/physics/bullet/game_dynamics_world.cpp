@@ -22,6 +22,14 @@ bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
 
 }  // namespace
 
+void GameSolver::Reserve(int bodies, int contacts) {
+    m_tmpSolverBodyPool.reserve(bodies);
+    m_tmpSolverContactConstraintPool.reserve(contacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(contacts * 2);
+    m_orderTmpConstraintPool.reserve(contacts);
+    m_orderFrictionConstraintPool.reserve(contacts * 2);
+}
+
 bool GameDynamicsWorld::SameBoundsAgain(btBroadphaseProxy* handle) {
     auto* proxy = static_cast<btDbvtProxy*>(handle);
     const btVector3& lo = proxy->m_aabbMin;

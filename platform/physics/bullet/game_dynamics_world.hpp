@@ -7,6 +7,14 @@
 
 namespace lr {
 
+// Bullet's solver with room kept for its working lists. It sizes them for each step's bodies and
+// contacts, so a step with more than any before would ask the heap in the middle of a match.
+class GameSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    // Room for this many bodies and contact points in one step (more still works: the lists grow).
+    void Reserve(int bodies, int contacts);
+};
+
 class GameDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     GameDynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
