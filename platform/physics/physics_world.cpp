@@ -505,6 +505,7 @@ void PhysicsWorld::WriteBack(ColliderRecord& r) {
         r.hierarchyVersion = t.hierarchyVersion();
         r.position = t.position();
         r.rotation = t.rotation();
+        r.steppedReachKnown = false;
     }
 }
 

@@ -138,6 +138,20 @@ void GameDynamicsWorld::saveKinematicState(btScalar timeStep) {
     }
 }
 
+void GameDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    releasePredictiveContacts();
+    const bool continuous = getDispatchInfo().m_useContinuous;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (continuous && body->getCcdSquareMotionThreshold() != btScalar(0) && body->isActive() &&
+            !body->isStaticOrKinematicObject()) {
+            createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+        } else {
+            body->setHitFraction(1.f);
+        }
+    }
+}
+
 void GameDynamicsWorld::ForgetRestOfTouched() {
     btDispatcher* dispatcher = getDispatcher();
     for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {

@@ -34,6 +34,10 @@ protected:
     // it; a body whose rotation pair is the one measured last time reuses that turn, and a body
     // that stood still through the last measure and has not been touched since is left as it is.
     void saveKinematicState(btScalar timeStep) override;
+    // Bullet integrates every dynamic body here only to learn whether a swept test is due, and
+    // none is unless the body asks for one (a motion threshold): the others just reset their hit
+    // fraction. Bodies that ask are swept exactly as Bullet does it, in the same order.
+    void createPredictiveContacts(btScalar timeStep) override;
 
 private:
     // What the broad phase does when handed the bounds its entry holds already, without the call:

@@ -363,6 +363,7 @@ void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
     r.position = t.position();
     r.rotation = rotation;
     r.origin = origin;
+    r.steppedReachKnown = false;
     r.poseKnown = true;
     r.poseBehind = false;
     r.queryVersion = ~uint64_t{0};  // the pose a query kept may be of another centre or shape
@@ -379,6 +380,7 @@ void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
 void PhysicsWorld::Impl::MovedInGrid(ColliderRecord& r) {
     // Its motion is kept by the poses the steps take (TakePose), so nothing else changes here.
     r.position = r.transform->position();
+    r.steppedReachKnown = false;
     r.poseBehind = true;
     grid.Update(r);
 }
