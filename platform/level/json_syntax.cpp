@@ -1,9 +1,10 @@
 #include "platform/level/json_syntax.hpp"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -35,9 +36,13 @@ enum class Expect {
 
 class Scanner {
 public:
-    Scanner(std::string_view text, int maxDepth, JsonSyntaxFault& fault)
-        : text_(text), maxDepth_(maxDepth), fault_(fault) {
+    Scanner(std::string_view text, int maxDepth, JsonSyntaxFault& fault, std::vector<uint32_t>* itemCounts)
+        : text_(text), maxDepth_(maxDepth), fault_(fault), itemCounts_(itemCounts) {
         stack_.reserve(static_cast<size_t>(maxDepth > 0 ? maxDepth : 0));
+        if (itemCounts_ != nullptr) {
+            itemCounts_->clear();
+            countAt_.reserve(stack_.capacity());
+        }
     }
 
     bool Run();
@@ -63,6 +68,8 @@ private:
     size_t pos_ = 0;
     Expect expect_ = Expect::Value;
     std::string stack_;  // the open brackets, innermost last
+    std::vector<uint32_t>* itemCounts_;
+    std::vector<size_t> countAt_;  // where each open bracket counts its items in *itemCounts_
 };
 
 bool Scanner::Fail(size_t at, std::string what, bool tooDeep) {
@@ -131,6 +138,10 @@ bool Scanner::Open(char bracket) {
                     true);
     }
     stack_.push_back(bracket);
+    if (itemCounts_ != nullptr) {
+        countAt_.push_back(itemCounts_->size());
+        itemCounts_->push_back(0);
+    }
     expect_ = bracket == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;
     ++pos_;
     return true;
@@ -143,6 +154,10 @@ bool Scanner::Close(char bracket) {
         return Fail(pos_, fmt::format("{}, found '{}'", ExpectedText(), bracket));
     }
     stack_.pop_back();
+    if (itemCounts_ != nullptr) {
+        (*itemCounts_)[countAt_.back()] += emptyClose ? 0 : 1;  // the item after the last comma
+        countAt_.pop_back();
+    }
     ++pos_;
     AfterValue();
     return true;
@@ -284,9 +299,15 @@ bool Scanner::Number() {
     }
     // Whole numbers too long for 64 bits are read as doubles as well.
     if (inexact || pos_ - start > 19) {
+        // from_chars reads the nearest double as strtod does, without copying the digits; only
+        // a value out of its range (too large, or too small and read as zero) needs strtod's word.
+        double v = 0.0;
+        if (std::from_chars(text_.data() + start, text_.data() + pos_, v).ec == std::errc()) {
+            AfterValue();
+            return true;
+        }
         const std::string digits(text_.substr(start, pos_ - start));
-        errno = 0;
-        const double v = std::strtod(digits.c_str(), nullptr);
+        v = std::strtod(digits.c_str(), nullptr);
         if (std::isinf(v)) {
             return Fail(start, fmt::format("the number {} is too large",
                                            digits.size() > 40 ? digits.substr(0, 40) + "..." : digits));
@@ -352,6 +373,9 @@ bool Scanner::Run() {
                     return Fail(pos_, fmt::format("{}, found ','", ExpectedText()));
                 }
                 expect_ = stack_.back() == '{' ? Expect::Key : Expect::Value;
+                if (itemCounts_ != nullptr) {
+                    ++(*itemCounts_)[countAt_.back()];
+                }
                 ++pos_;
                 break;
             case ':':
@@ -394,9 +418,10 @@ bool Scanner::Run() {
 
 }  // namespace
 
-bool CheckJsonSyntax(std::string_view text, int maxDepth, JsonSyntaxFault& fault) {
+bool CheckJsonSyntax(std::string_view text, int maxDepth, JsonSyntaxFault& fault,
+                     std::vector<uint32_t>* itemCounts) {
     fault = JsonSyntaxFault{};
-    Scanner scanner(text, maxDepth, fault);
+    Scanner scanner(text, maxDepth, fault, itemCounts);
     return scanner.Run();
 }
 
