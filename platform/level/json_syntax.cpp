@@ -1,10 +1,10 @@
 #include "platform/level/json_syntax.hpp"
 
-#include <charconv>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
-#include <system_error>
 
 #include <fmt/format.h>
 
@@ -299,18 +299,11 @@ bool Scanner::Number() {
     }
     // Whole numbers too long for 64 bits are read as doubles as well.
     if (inexact || pos_ - start > 19) {
-        // from_chars reads the nearest double as strtod does, without copying the digits; only
-        // a value out of its range (too large, or too small and read as zero) needs strtod's word.
-        double v = 0.0;
-        if (std::from_chars(text_.data() + start, text_.data() + pos_, v).ec == std::errc()) {
-            AfterValue();
-            return true;
-        }
-        const std::string digits(text_.substr(start, pos_ - start));
-        v = std::strtod(digits.c_str(), nullptr);
-        if (std::isinf(v)) {
+        const std::string_view digits = text_.substr(start, pos_ - start);
+        if (std::isinf(JsonNumberValue(digits))) {
             return Fail(start, fmt::format("the number {} is too large",
-                                           digits.size() > 40 ? digits.substr(0, 40) + "..." : digits));
+                                           digits.size() > 40 ? std::string(digits.substr(0, 40)) + "..."
+                                                              : std::string(digits)));
         }
     }
     AfterValue();
@@ -417,6 +410,17 @@ bool Scanner::Run() {
 }
 
 }  // namespace
+
+double JsonNumberValue(std::string_view digits) {
+    // strtod wants the text to end with a 0; numbers are short, so the copy is on the stack.
+    std::array<char, 64> buffer;
+    if (digits.size() < buffer.size()) {
+        std::memcpy(buffer.data(), digits.data(), digits.size());
+        buffer[digits.size()] = '\0';
+        return std::strtod(buffer.data(), nullptr);
+    }
+    return std::strtod(std::string(digits).c_str(), nullptr);
+}
 
 bool CheckJsonSyntax(std::string_view text, int maxDepth, JsonSyntaxFault& fault,
                      std::vector<uint32_t>* itemCounts) {

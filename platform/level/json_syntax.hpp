@@ -21,6 +21,10 @@ struct JsonSyntaxFault {
     bool tooDeep = false;
 };
 
+// The double a JSON number's text stands for, read as the JSON library reads it (strtod: the
+// nearest double, infinity when too large, zero or a subnormal when too small).
+double JsonNumberValue(std::string_view digits);
+
 // True when `text` holds exactly one JSON value nesting at most `maxDepth` arrays and objects;
 // otherwise false with the first fault. With `itemCounts`, a sound text also leaves there how many
 // items (elements or members) each array and object holds, in the order they open, so a parser

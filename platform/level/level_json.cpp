@@ -22,9 +22,9 @@ namespace {
 // builds it: the same types (a whole number without '-' is unsigned, with '-' signed, either one
 // too large for 64 bits a double), the same doubles, members in the order written, and a repeated
 // key's last value in the key's first place. One pass without recursion, reading strings a run at
-// a time and numbers without copying them: several times faster than the library's parser, which
-// reads a character at a time, and each array and object gets its room at once. Relies on the
-// check: it does not look for faults again.
+// a time and giving each array and object its room at once: over twice as fast as the library's
+// parser, which reads a character at a time. Relies on the check: it does not look for faults
+// again.
 class CheckedJsonBuilder {
 public:
     // `itemCounts`: what CheckJsonSyntax counted in the text.
@@ -222,13 +222,7 @@ private:
                 }
             }
         }
-        // Both read the nearest double; from_chars leaves one out of range (underflow) unread, where
-        // strtod, which the library calls, gives zero or the nearest subnormal.
-        double value = 0.0;
-        if (std::from_chars(start, p_, value).ec != std::errc()) {
-            const std::string digits(start, p_);
-            value = std::strtod(digits.c_str(), nullptr);
-        }
+        const double value = JsonNumberValue(std::string_view(start, static_cast<size_t>(p_ - start)));
         if (!std::isfinite(value)) {
             return false;
         }
