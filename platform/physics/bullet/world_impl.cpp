@@ -2,6 +2,8 @@
 
 #include <LinearMath/btTransformUtil.h>
 
+#include <algorithm>
+
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/physics/bullet/touch_algorithm.hpp"
@@ -68,6 +70,32 @@ PhysicsWorld::Impl::~Impl() {
         RemoveFromWorld(r);
         Unwatch(r);
     }
+}
+
+void PhysicsWorld::Impl::ReserveForStep() {
+    if (live.size() > reservedRecords) {
+        // Each list holds a record once at most (the step's list of changes may keep a stale
+        // entry of a reused slot besides), and the stepped world may come to hold any record.
+        reservedRecords = std::max(live.size(), reservedRecords * 2);
+        freeSlots.reserve(reservedRecords);
+        dirtyInOrder.reserve(reservedRecords * 2);
+        dirtyQuiet.reserve(reservedRecords);
+        polled.reserve(reservedRecords);
+        steppedBodies.reserve(reservedRecords);
+        forcesDue.reserve(reservedRecords);
+        world.getCollisionObjectArray().reserve(static_cast<int>(reservedRecords));
+    }
+    const int objects = world.getNumCollisionObjects();
+    if (objects <= reservedFor) {
+        return;
+    }
+    reservedFor = std::max(objects, reservedFor * 2);
+    // Every body in one island, each with a full contact manifold (four points), and a trigger
+    // pair for every collider: more than a level's steps have needed.
+    constexpr int kPointsPerManifold = 4;
+    solver.Reserve(reservedFor + 1, reservedFor * kPointsPerManifold);
+    triggers.Reserve(static_cast<size_t>(reservedFor) * 2);
+    events.reserve(static_cast<size_t>(reservedFor) * 2);
 }
 
 int32_t PhysicsWorld::Impl::NewRecord() {
@@ -232,6 +260,8 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
         }
     }
     r.boundsFresh = false;  // adding fits bounds without the contact margin a refit adds
+    r.atRest = false;
+    r.steppedReachKnown = false;
     if (BelongsInQuietWorld(r)) {
         r.home = RecordHome::Quiet;
         FitGridReach(r);
@@ -264,6 +294,8 @@ void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
     if (r.layer >= 0 && r.layer < kLayerCount) {
         --recordsOnLayer[static_cast<size_t>(r.layer)];
     }
+    r.atRest = false;
+    r.steppedReachKnown = false;
     if (r.quiet()) {
         grid.Remove(r);
         // Bullet's object catches up with the moves the grid took, and a body takes the pose of the
@@ -318,6 +350,10 @@ void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
             KeepMotion(r);
         }
     } else {
+        // What the stepped world measured or kept of the old pose goes (a quiet record's never
+        // counts: it is dropped as the record leaves the grid, and the cold line stays untouched).
+        r.atRest = false;
+        r.steppedReachKnown = false;
         const btTransform pose(ToBt(rotation), ToBt(origin));
         if (rb != nullptr && (r.dynamic() || teleport)) {
             rb->setCenterOfMassTransform(pose);  // a teleport: no sweep, velocity kept
