@@ -22,32 +22,33 @@ constexpr uint64_t kMaxFramesPerLevel = 60ull * 60ull * 30ull;
 // Frames after a scene load within which the human's first touch must have started the level.
 constexpr uint64_t kMaxFramesToStart = 600;
 
-std::vector<Standing> Standings(Context& context) {
-    std::vector<Standing> out;
+// Fills out from the roster's order; ordered is a scratch buffer the caller keeps.
+void Standings(Context& context, std::vector<const PlayerData*>& ordered, std::vector<Standing>& out) {
+    out.clear();
     const LootrunManager* manager = LootrunManager::instance(context);
     if (manager == nullptr) {
-        return out;
+        return;
     }
     MatchTrace& trace = MatchTrace::Of(context);
+    LootrunManager::GetOrderedList(context, ordered);
+    out.reserve(ordered.size());
     int rank = 0;
-    for (const PlayerData& p : LootrunManager::GetOrderedList(context)) {
-        Standing s;
+    for (const PlayerData* p : ordered) {
+        Standing& s = out.emplace_back();
         s.rank = ++rank;
-        s.id = p.id;
-        s.name = p.name;
-        s.cash = p.cashCount;
-        const auto index = static_cast<size_t>(p.id);
+        s.id = p->id;
+        s.name = p->name;
+        s.cash = p->cashCount;
+        const auto index = static_cast<size_t>(p->id);
         if (index < manager->leaders.size()) {
             if (const CrowdLeader* leader = CrowdLeader::Of(manager->leaders[index].Get())) {
                 s.crowd = static_cast<int>(leader->trueCount);
             }
         }
-        const PlayerTally& tally = trace.Tally(p.id);
+        const PlayerTally& tally = trace.Tally(p->id);
         s.props = tally.propsCashedOut;
         s.domes = tally.domesBought;
-        out.push_back(std::move(s));
     }
-    return out;
 }
 
 }  // namespace
@@ -126,11 +127,16 @@ LevelStep MatchReporter::StepLevel(GameSession& session, HumanDriver& driver, Le
     if (!run.started && inProgress) {
         run.started = true;
         run.startFrame = session.frame();
+        // The standings' lists, sized now so the step that ends the level only fills them.
+        if (const LootrunManager* manager = LootrunManager::instance(context_)) {
+            ordered_.reserve(manager->playerDataList.size());
+            result.standings.reserve(manager->playerDataList.size());
+        }
     }
     if (run.started && !inProgress) {
         run.ended = true;
         result.frames = session.frame() - run.startFrame;  // frames the level clock ran
-        result.standings = Standings(context_);
+        Standings(context_, ordered_, result.standings);
         result.winner = result.standings.empty() ? std::string() : result.standings.front().name;
         return LevelStep::Ended;
     }

@@ -70,6 +70,7 @@ public:
 private:
     Context& context_;
     std::function<void(Context&)> probe_;
+    std::vector<const PlayerData*> ordered_;  // the standings' order, kept between levels
 };
 
 // The result screen's reset button, or nullptr when the scene has no result screen.

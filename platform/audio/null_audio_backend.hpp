@@ -1,5 +1,7 @@
 #pragma once
-// The default backend: plays nothing and records every play with the frame it happened in.
+// The default backend: plays nothing and records each play with the frame it happened in. It keeps
+// the latest kMaxRecorded plays, in a list sized once, so a long headless run neither grows nor
+// allocates as it plays.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +23,9 @@ struct RecordedPlay {
 
 class NullAudioBackend final : public AudioBackend {
 public:
-    explicit NullAudioBackend(Context& context) : context_(context) {}
+    static constexpr size_t kMaxRecorded = 2048;
+
+    explicit NullAudioBackend(Context& context) : context_(context) { plays_.reserve(kMaxRecorded); }
 
     void Play(const AudioPlay& play) override;
     void Stop(uint64_t source) override;

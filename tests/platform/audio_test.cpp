@@ -65,6 +65,20 @@ TEST_F(AudioTest, OneShotVolumeIsTheSourceVolumeTimesTheScaleWithinZeroAndOne) {
     }
 }
 
+TEST_F(AudioTest, KeepsTheLatestPlaysOnceTheRecordIsFull) {
+    AudioSource* src = MakeSource("pickup");
+    const size_t total = NullAudioBackend::kMaxRecorded + 3;
+    for (size_t i = 0; i < total; ++i) {
+        src->volume = static_cast<float>(i) / static_cast<float>(total);
+        src->Play();
+    }
+    ASSERT_EQ(plays().size(), NullAudioBackend::kMaxRecorded / 2 + 3);
+    EXPECT_FLOAT_EQ(plays().back().volume, static_cast<float>(total - 1) / static_cast<float>(total));
+    EXPECT_FLOAT_EQ(plays().front().volume,
+                    static_cast<float>(NullAudioBackend::kMaxRecorded / 2) / static_cast<float>(total));
+    EXPECT_EQ(plays().capacity(), NullAudioBackend::kMaxRecorded);
+}
+
 TEST_F(AudioTest, NothingToPlayWithoutAClip) {
     AudioSource* src = MakeSource("");
     src->Play();
