@@ -13,6 +13,7 @@
 namespace lr {
 class Context;
 class UiButton;
+struct PlayerData;
 }  // namespace lr
 
 namespace lr::app {
