@@ -131,6 +131,7 @@ LevelStep MatchReporter::StepLevel(GameSession& session, HumanDriver& driver, Le
         if (const LootrunManager* manager = LootrunManager::instance(context_)) {
             ordered_.reserve(manager->playerDataList.size());
             result.standings.reserve(manager->playerDataList.size());
+            MatchTrace::Of(context_).ReserveTallies(manager->playerDataList.size());
         }
     }
     if (run.started && !inProgress) {

@@ -52,6 +52,8 @@ public:
 
     // Tallies, reset when a level starts.
     void ResetTallies() { tallies_.clear(); }
+    // Room for the tallies of players 0..players-1, so tallying them never grows the list.
+    void ReserveTallies(size_t players) { tallies_.reserve(players); }
     PlayerTally& Tally(int player);
     const std::vector<PlayerTally>& tallies() const { return tallies_; }
 

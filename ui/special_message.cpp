@@ -88,6 +88,7 @@ std::string SpecialMessage::ValidationError() const {
 void SpecialMessage::Start() {
     sideIdx = context().random().Value() > 0.5f ? 0 : 1;
     ScaleTo(0.0f);
+    activeEmojis.reserve(emojis.size());  // a burst shows each authored emoji at most once
 }
 
 void SpecialMessage::ScaleTo(float s) {
