@@ -21,8 +21,20 @@ namespace lr {
 
 namespace {
 
+// Told of each layer the carving cache decompresses to rebuild a tile.
+struct LayerWatcher {
+    // The grids (heights, areas, connections) of the layer stored at `compressed`; true stops the
+    // rebuild there (its outcome is already known).
+    virtual bool Decompressed(const unsigned char* compressed, const unsigned char* grids) = 0;
+
+protected:
+    ~LayerWatcher() = default;
+};
+
 // The layers are small and rebuilt rarely: they are stored as they are.
 struct PassThroughCompressor final : dtTileCacheCompressor {
+    LayerWatcher* watcher = nullptr;
+
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override {
@@ -40,6 +52,9 @@ struct PassThroughCompressor final : dtTileCacheCompressor {
         }
         std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
         *bufferSize = compressedSize;
+        if (watcher != nullptr && watcher->Decompressed(compressed, buffer)) {
+            return DT_FAILURE;
+        }
         return DT_SUCCESS;
     }
 };
@@ -126,9 +141,34 @@ constexpr int kMaxTilesPerBatch = 64;
 // Bound on update calls per flush; each call rebuilds one tile.
 constexpr int kMaxUpdatesPerFlush = 1 << 16;
 
+// A copy of a mesh tile's data as the builder made it, before the mesh linked it to its
+// neighbours: adding a tile only writes its links and each polygon's first link. Empty on failure.
+unsigned char* CopyAsBuilt(const dtMeshTile& tile) {
+    const dtMeshHeader& h = *tile.header;
+    const size_t headerSize = static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtMeshHeader))));
+    const size_t vertsSize = static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(float)) * 3 * h.vertCount));
+    const size_t polysSize = static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtPoly)) * h.polyCount));
+    const size_t linksSize = static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount));
+    const size_t size = static_cast<size_t>(tile.dataSize);
+    if (headerSize + vertsSize + polysSize + linksSize > size) {
+        return nullptr;
+    }
+    auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(copy, tile.data, size);
+    auto* polys = reinterpret_cast<dtPoly*>(copy + headerSize + vertsSize);
+    for (int i = 0; i < h.polyCount; ++i) {
+        polys[i].firstLink = 0;
+    }
+    std::memset(copy + headerSize + vertsSize + polysSize, 0, linksSize);
+    return copy;
+}
+
 }  // namespace
 
-struct NavTileMesh::Parts {
+struct NavTileMesh::Parts final : LayerWatcher {
     PassThroughCompressor compressor;
     WalkableAreaProcess process;
     ScratchAlloc alloc;
@@ -140,6 +180,119 @@ struct NavTileMesh::Parts {
     // The polygons are not made yet: the first flush makes them, after carving the holes queued
     // since the bake, so a tile carved at load is built once.
     bool polygonsPending = false;
+
+    // What each baked layer's polygons were last built from: its walkable areas once the obstacles
+    // touching it were cut out. The rest of a build's input (heights, connections, settings) is
+    // fixed since the bake, so a rebuild from the same areas gives the very same tile. A hole whose
+    // box only grazes a tile's bounds, or lies inside another hole there, leaves the areas as
+    // they were; such a tile is put back as it is instead of being built again.
+    struct LayerRecord {
+        std::vector<unsigned char> areas;
+        bool hasTile = false;  // the build gave polygons (else the mesh has no tile there)
+        bool known = false;
+    };
+    std::vector<LayerRecord> records;  // by the carving cache's tile index
+    // The stored layers by the address of their bytes, to tell which one is decompressed.
+    std::vector<std::pair<const unsigned char*, int>> layerAt;
+    bool mayReuse = false;  // while applying queued changes (the bake builds every tile itself)
+    int building = -1;      // the layer being built now, and the areas it is built from
+    std::vector<unsigned char> buildingAreas;
+    int reusing = -1;  // the layer whose tile is to be put back as it is
+    NavTileMesh::CarveCounts counts;
+
+    void IndexLayers() {
+        records.assign(static_cast<size_t>(cache->getTileCount()), LayerRecord{});
+        layerAt.clear();
+        for (int i = 0; i < cache->getTileCount(); ++i) {
+            const dtCompressedTile* t = cache->getTile(i);
+            if (t->header != nullptr && t->compressed != nullptr) {
+                layerAt.emplace_back(t->compressed, i);
+            }
+        }
+        std::sort(layerAt.begin(), layerAt.end());
+        compressor.watcher = this;
+    }
+
+    bool Decompressed(const unsigned char* compressed, const unsigned char* grids) override {
+        const auto it = std::lower_bound(layerAt.begin(), layerAt.end(), std::make_pair(compressed, 0));
+        if (it == layerAt.end() || it->first != compressed) {
+            return false;
+        }
+        const int index = it->second;
+        const dtCompressedTile* tile = cache->getTile(index);
+        const dtCompressedTileRef ref = cache->getTileRef(tile);
+        const dtTileCacheLayerHeader& h = *tile->header;
+        const size_t grid = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
+        // The obstacles are cut out just as the cache does next, on a copy of the areas.
+        buildingAreas.assign(grids + grid, grids + 2 * grid);
+        dtTileCacheLayer layer{};
+        layer.header = tile->header;
+        layer.heights = const_cast<unsigned char*>(grids);
+        layer.areas = buildingAreas.data();
+        layer.cons = const_cast<unsigned char*>(grids + 2 * grid);
+        const dtTileCacheParams& p = *cache->getParams();
+        for (int i = 0; i < cache->getObstacleCount(); ++i) {
+            const dtTileCacheObstacle& ob = *cache->getObstacle(i);
+            if (ob.state == DT_OBSTACLE_EMPTY || ob.state == DT_OBSTACLE_REMOVING ||
+                std::find(ob.touched, ob.touched + ob.ntouched, ref) == ob.touched + ob.ntouched) {
+                continue;
+            }
+            if (ob.type == DT_OBSTACLE_CYLINDER) {
+                dtMarkCylinderArea(layer, h.bmin, p.cs, p.ch, ob.cylinder.pos, ob.cylinder.radius,
+                                   ob.cylinder.height, 0);
+            } else if (ob.type == DT_OBSTACLE_BOX) {
+                dtMarkBoxArea(layer, h.bmin, p.cs, p.ch, ob.box.bmin, ob.box.bmax, 0);
+            } else if (ob.type == DT_OBSTACLE_ORIENTED_BOX) {
+                dtMarkBoxArea(layer, h.bmin, p.cs, p.ch, ob.orientedBox.center, ob.orientedBox.halfExtents,
+                              ob.orientedBox.rotAux, 0);
+            }
+        }
+        const LayerRecord& record = records[static_cast<size_t>(index)];
+        if (mayReuse && record.known && record.areas == buildingAreas &&
+            record.hasTile == (mesh->getTileRefAt(h.tx, h.ty, h.tlayer) != 0)) {
+            reusing = index;
+            return true;
+        }
+        building = index;
+        return false;
+    }
+
+    // Settles one tile build of the cache (or its skip): records what the tile came from, or puts
+    // a tile whose areas did not change back in the mesh, as the build would have.
+    void Built(dtStatus status) {
+        if (reusing >= 0) {
+            LayerRecord& record = records[static_cast<size_t>(reusing)];
+            const dtTileCacheLayerHeader& h = *cache->getTile(reusing)->header;
+            const dtTileRef old = mesh->getTileRefAt(h.tx, h.ty, h.tlayer);
+            const dtMeshTile* tile = old != 0 ? mesh->getTileByRef(old) : nullptr;
+            const int size = tile != nullptr ? tile->dataSize : 0;
+            unsigned char* copy = tile != nullptr ? CopyAsBuilt(*tile) : nullptr;
+            if (tile != nullptr && copy == nullptr) {
+                // No room for the copy: the tile stays as it is, as after a failed build.
+                record.known = false;
+            } else {
+                mesh->removeTile(old, nullptr, nullptr);
+                if (copy != nullptr &&
+                    dtStatusFailed(mesh->addTile(copy, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                    dtFree(copy);
+                    record.known = false;
+                }
+                ++counts.reused;
+            }
+            reusing = -1;
+        }
+        if (building >= 0) {
+            LayerRecord& record = records[static_cast<size_t>(building)];
+            record.known = dtStatusSucceed(status);
+            if (record.known) {
+                record.areas.swap(buildingAreas);
+                const dtTileCacheLayerHeader& h = *cache->getTile(building)->header;
+                record.hasTile = mesh->getTileRefAt(h.tx, h.ty, h.tlayer) != 0;
+            }
+            ++counts.built;
+            building = -1;
+        }
+    }
 
     // Counts the tiles a queued change of the obstacle rebuilds.
     void CountTiles(const dtTileCacheObstacle& ob, bool added) {
@@ -257,6 +410,7 @@ bool NavTileMesh::Build(const NavBakeSettings& settings, const std::vector<NavIn
         }
     }
     layers.clear();
+    parts->IndexLayers();
     tilesX_ = grid.tilesX;
     tilesZ_ = grid.tilesZ;
     parts_ = std::move(parts);
@@ -293,9 +447,12 @@ bool NavTileMesh::BuildMissingTiles(int& empty) {
                     continue;
                 }
                 const int layer = tile->header->tlayer;
-                if (mesh.getTileRefAt(tx, tz, layer) == 0 &&
-                    dtStatusFailed(cache.buildNavMeshTile(refs[i], &mesh))) {
-                    return false;
+                if (mesh.getTileRefAt(tx, tz, layer) == 0) {
+                    const dtStatus status = cache.buildNavMeshTile(refs[i], &mesh);
+                    parts_->Built(status);
+                    if (dtStatusFailed(status)) {
+                        return false;
+                    }
                 }
                 empty += mesh.getTileRefAt(tx, tz, layer) == 0 ? 1 : 0;
             }
@@ -347,9 +504,11 @@ bool NavTileMesh::ApplyQueued() {
         return false;
     }
     bool upToDate = false;
+    parts_->mayReuse = reuseUnchangedTiles;
     for (int i = 0; i < kMaxUpdatesPerFlush && !upToDate; ++i) {
-        parts_->cache->update(0.0f, parts_->mesh, &upToDate);
+        parts_->Built(parts_->cache->update(0.0f, parts_->mesh, &upToDate));
     }
+    parts_->mayReuse = false;
     queued_ = 0;
     parts_->batchTileCount = 0;
     return true;
@@ -389,6 +548,10 @@ int SumOverTiles(const dtNavMesh& m, PerTile perTile) {
 }
 
 }  // namespace
+
+NavTileMesh::CarveCounts NavTileMesh::carveCounts() const {
+    return parts_ ? parts_->counts : CarveCounts{};
+}
 
 int NavTileMesh::TileCount() const {
     return parts_ ? SumOverTiles(*parts_->mesh, [](const dtMeshHeader&) { return 1; }) : 0;
