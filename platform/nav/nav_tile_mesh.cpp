@@ -198,6 +198,9 @@ struct NavTileMesh::Parts final : LayerWatcher {
     int building = -1;      // the layer being built now, and the areas it is built from
     std::vector<unsigned char> buildingAreas;
     int reusing = -1;  // the layer whose tile is to be put back as it is
+    // One past the highest obstacle slot ever handed out: the slots above have always been empty
+    // (the cache hands out the lowest free ones first, so this stays near the obstacle count).
+    int obstacleSlots = 0;
     NavTileMesh::CarveCounts counts;
 
     void IndexLayers() {
@@ -231,7 +234,7 @@ struct NavTileMesh::Parts final : LayerWatcher {
         layer.areas = buildingAreas.data();
         layer.cons = const_cast<unsigned char*>(grids + 2 * grid);
         const dtTileCacheParams& p = *cache->getParams();
-        for (int i = 0; i < cache->getObstacleCount(); ++i) {
+        for (int i = 0; i < obstacleSlots; ++i) {
             const dtTileCacheObstacle& ob = *cache->getObstacle(i);
             if (ob.state == DT_OBSTACLE_EMPTY || ob.state == DT_OBSTACLE_REMOVING ||
                 std::find(ob.touched, ob.touched + ob.ntouched, ref) == ob.touched + ob.ntouched) {
@@ -480,6 +483,8 @@ uint32_t NavTileMesh::AddBox(const Vec3& center, const Vec3& halfExtents, float 
         return 0;
     }
     ++queued_;
+    parts_->obstacleSlots =
+        std::max(parts_->obstacleSlots, static_cast<int>(parts_->cache->decodeObstacleIdObstacle(ref)) + 1);
     if (const dtTileCacheObstacle* ob = parts_->cache->getObstacleByRef(ref)) {
         parts_->CountTiles(*ob, true);
     }
