@@ -203,6 +203,17 @@ struct NavTileMesh::Parts final : LayerWatcher {
     int obstacleSlots = 0;
     NavTileMesh::CarveCounts counts;
 
+    // Tiles carved at load by an earlier load of the same level with the same props, and those
+    // carved at this load to keep for the next (see NavBakeCache::CarvedTile).
+    NavBakeCache* bakeCache = nullptr;
+    std::vector<unsigned char> bakeKey;
+    bool bakeKeyKnown = false;
+    std::vector<float> loadBoxes;  // every box queued before the polygons were made
+    std::vector<NavBakeCache::CarvedTile> kept;
+    std::vector<NavBakeCache::CarvedTile> carvedNow;
+    bool recordCarves = false;
+    const NavBakeCache::CarvedTile* keptHit = nullptr;
+
     void IndexLayers() {
         records.assign(static_cast<size_t>(cache->getTileCount()), LayerRecord{});
         layerAt.clear();
@@ -250,6 +261,12 @@ struct NavTileMesh::Parts final : LayerWatcher {
                               ob.orientedBox.rotAux, 0);
             }
         }
+        for (const NavBakeCache::CarvedTile& t : kept) {
+            if (t.layer == index && t.areas == buildingAreas) {
+                keptHit = &t;
+                return true;
+            }
+        }
         const LayerRecord& record = records[static_cast<size_t>(index)];
         if (mayReuse && record.known && record.areas == buildingAreas &&
             record.hasTile == (mesh->getTileRefAt(h.tx, h.ty, h.tlayer) != 0)) {
@@ -263,6 +280,10 @@ struct NavTileMesh::Parts final : LayerWatcher {
     // Settles one tile build of the cache (or its skip): records what the tile came from, or puts
     // a tile whose areas did not change back in the mesh, as the build would have.
     void Built(dtStatus status) {
+        if (keptHit != nullptr) {
+            PutKept(*keptHit);
+            keptHit = nullptr;
+        }
         if (reusing >= 0) {
             LayerRecord& record = records[static_cast<size_t>(reusing)];
             const dtTileCacheLayerHeader& h = *cache->getTile(reusing)->header;
@@ -293,7 +314,75 @@ struct NavTileMesh::Parts final : LayerWatcher {
                 record.hasTile = mesh->getTileRefAt(h.tx, h.ty, h.tlayer) != 0;
             }
             ++counts.built;
+            if (recordCarves && record.known) {
+                NavBakeCache::CarvedTile t;
+                t.layer = building;
+                t.areas = record.areas;
+                if (record.hasTile) {
+                    const dtCompressedTile* ct = cache->getTile(building);
+                    const dtMeshTile* tile = mesh->getTileByRef(
+                        mesh->getTileRefAt(ct->header->tx, ct->header->ty, ct->header->tlayer));
+                    unsigned char* copy = CopyAsBuilt(*tile);
+                    if (copy == nullptr) {
+                        recordCarves = false;  // nothing whole to keep
+                    } else {
+                        t.data.assign(copy, copy + tile->dataSize);
+                        dtFree(copy);
+                    }
+                }
+                carvedNow.push_back(std::move(t));
+            }
             building = -1;
+        }
+    }
+
+    // Puts a kept tile in the mesh, as building its layer from the same areas would.
+    void PutKept(const NavBakeCache::CarvedTile& t) {
+        LayerRecord& record = records[static_cast<size_t>(t.layer)];
+        const dtTileCacheLayerHeader& h = *cache->getTile(t.layer)->header;
+        unsigned char* copy = nullptr;
+        if (!t.data.empty()) {
+            copy = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
+            if (copy == nullptr) {
+                record.known = false;  // the tile stays as it is, as after a failed build
+                return;
+            }
+            std::memcpy(copy, t.data.data(), t.data.size());
+        }
+        mesh->removeTile(mesh->getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
+        record.known = true;
+        record.hasTile = copy != nullptr;
+        if (copy != nullptr && dtStatusFailed(mesh->addTile(copy, static_cast<int>(t.data.size()),
+                                                            DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(copy);
+            record.known = false;
+        }
+        record.areas = t.areas;
+        ++counts.kept;
+        if (recordCarves) {
+            carvedNow.push_back(t);
+        }
+    }
+
+    // Takes the kept tiles that fit this bake's layers: the right grid, a mesh tile for its place.
+    void TakeKept(std::vector<NavBakeCache::CarvedTile> tiles) {
+        kept.clear();
+        for (NavBakeCache::CarvedTile& t : tiles) {
+            if (t.layer >= cache->getTileCount()) {
+                continue;
+            }
+            const dtTileCacheLayerHeader* h = cache->getTile(t.layer)->header;
+            if (h == nullptr || t.areas.size() != static_cast<size_t>(h->width) * h->height) {
+                continue;
+            }
+            if (!t.data.empty()) {
+                dtMeshHeader m;
+                std::memcpy(&m, t.data.data(), sizeof m);
+                if (m.x != h->tx || m.y != h->ty || m.layer != h->tlayer) {
+                    continue;
+                }
+            }
+            kept.push_back(std::move(t));
         }
     }
 
@@ -419,6 +508,10 @@ bool NavTileMesh::Build(const NavBakeSettings& settings, const std::vector<NavIn
     parts_ = std::move(parts);
     if (polygons == Polygons::AfterCarving) {
         parts_->polygonsPending = true;
+        if (cache != nullptr) {
+            parts_->bakeCache = cache;
+            parts_->bakeKey = NavBakeKey(settings_, walkable, blockers, &parts_->bakeKeyKnown);
+        }
         return true;
     }
     int empty = 0;
@@ -483,6 +576,9 @@ uint32_t NavTileMesh::AddBox(const Vec3& center, const Vec3& halfExtents, float 
         return 0;
     }
     ++queued_;
+    if (parts_->polygonsPending && parts_->bakeCache != nullptr) {
+        parts_->loadBoxes.insert(parts_->loadBoxes.end(), {c[0], c[1], c[2], h[0], h[1], h[2], yawRadians});
+    }
     parts_->obstacleSlots =
         std::max(parts_->obstacleSlots, static_cast<int>(parts_->cache->decodeObstacleIdObstacle(ref)) + 1);
     if (const dtTileCacheObstacle* ob = parts_->cache->getObstacleByRef(ref)) {
@@ -494,6 +590,10 @@ uint32_t NavTileMesh::AddBox(const Vec3& center, const Vec3& halfExtents, float 
 void NavTileMesh::Remove(uint32_t obstacle) {
     if (obstacle == 0 || !SubmitRoom()) {
         return;
+    }
+    if (parts_->polygonsPending) {
+        // Kept carvings are told by the boxes added alone.
+        parts_->bakeCache = nullptr;
     }
     const dtTileCacheObstacle* ob = parts_->cache->getObstacleByRef(obstacle);
     if (dtStatusSucceed(parts_->cache->removeObstacle(obstacle))) {
@@ -508,12 +608,34 @@ bool NavTileMesh::ApplyQueued() {
     if (!parts_ || queued_ == 0) {
         return false;
     }
-    bool upToDate = false;
-    parts_->mayReuse = reuseUnchangedTiles;
-    for (int i = 0; i < kMaxUpdatesPerFlush && !upToDate; ++i) {
-        parts_->Built(parts_->cache->update(0.0f, parts_->mesh, &upToDate));
+    Parts& p = *parts_;
+    // The standing props carving the fresh mesh at load, a batch at a time: each batch's tiles
+    // come from an earlier load of the same level and props when kept (by every box queued so far).
+    std::vector<unsigned char> carveKey;
+    bool useFiles = false;
+    if (p.polygonsPending && p.bakeCache != nullptr && !p.loadBoxes.empty()) {
+        bool buildKnown = false;
+        carveKey = NavCarveKey(p.bakeKey, p.loadBoxes, &buildKnown);
+        useFiles = buildKnown && p.bakeKeyKnown;
+        std::vector<NavBakeCache::CarvedTile> tiles;
+        if (p.bakeCache->CarvedTiles(carveKey, useFiles, tiles)) {
+            p.TakeKept(std::move(tiles));
+        } else {
+            p.recordCarves = true;
+        }
     }
-    parts_->mayReuse = false;
+    bool upToDate = false;
+    p.mayReuse = reuseUnchangedTiles;
+    for (int i = 0; i < kMaxUpdatesPerFlush && !upToDate; ++i) {
+        p.Built(p.cache->update(0.0f, p.mesh, &upToDate));
+    }
+    p.mayReuse = false;
+    if (p.recordCarves) {
+        p.bakeCache->KeepCarvedTiles(std::move(carveKey), useFiles, std::move(p.carvedNow));
+    }
+    p.recordCarves = false;
+    p.carvedNow.clear();
+    p.kept.clear();
     queued_ = 0;
     parts_->batchTileCount = 0;
     return true;
@@ -532,6 +654,7 @@ bool NavTileMesh::FinishBuild() {
     Flush();
     if (parts_->polygonsPending) {
         parts_->polygonsPending = false;
+        parts_->loadBoxes.clear();
         int empty = 0;
         // A layer left without polygons may have had some before its holes: only a bare bake tells.
         return BuildMissingTiles(empty) && empty == 0;

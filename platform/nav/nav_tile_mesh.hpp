@@ -58,6 +58,7 @@ public:
     struct CarveCounts {
         int built = 0;
         int reused = 0;
+        int kept = 0;  // carved at load from the tiles an earlier load of the same level kept
     };
     CarveCounts carveCounts() const;
     // Off: every queued tile is built from its layer again (to compare against).

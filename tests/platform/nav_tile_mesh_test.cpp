@@ -3,13 +3,19 @@
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "nav_fixture.hpp"
+#include "platform/nav/nav_bake_cache.hpp"
 #include "platform/nav/nav_tile_mesh.hpp"
 
 namespace lr::test {
@@ -101,6 +107,93 @@ TEST(NavTileMesh, UnchangedTilesArePutBackAsABuildWouldMakeThem) {
         EXPECT_EQ(counts[1].built + counts[1].reused, counts[0].built) << "the same tiles were replaced";
         EXPECT_TRUE(result[0] == result[1]) << "same tiles, references and bytes";
     }
+}
+
+// A load: the floor baked, props standing on it carved in, the polygons made.
+struct Loaded {
+    std::vector<TileBytes> tiles;
+    NavTileMesh::CarveCounts counts;
+};
+
+Loaded Load(NavBakeCache& cache, const std::vector<Vec3>& props) {
+    NavTileMesh mesh;
+    std::string error;
+    EXPECT_TRUE(mesh.Build(NavBakeSettings{}, {NavScene::Floor()}, {}, error,
+                           NavTileMesh::Polygons::AfterCarving, &cache))
+        << error;
+    for (const Vec3& p : props) {
+        EXPECT_NE(mesh.AddBox(p, {0.4f, 0.5f, 0.3f}, 0.5f), 0u);
+    }
+    EXPECT_TRUE(mesh.FinishBuild());
+    return {Snapshot(mesh), mesh.carveCounts()};
+}
+
+TEST(NavTileMesh, PropsCarvedAtLoadAreKeptForTheNextLoad) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lootrun-nav-carve-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    // More props than one batch of the carving cache takes: two batches, each kept by itself.
+    std::vector<Vec3> props;
+    for (int i = 0; i < 70; ++i) {
+        props.push_back({-18.0f + 0.52f * static_cast<float>(i), 0.0f, (i % 2 == 0 ? -4.0f : 5.0f)});
+    }
+    const auto carveFiles = [&dir] {
+        std::vector<fs::path> files;
+        for (const auto& f : fs::directory_iterator(dir)) {
+            if (f.path().filename().string().rfind("carve-", 0) == 0) {
+                files.push_back(f.path());
+            }
+        }
+        return files;
+    };
+
+    NavBakeCache writer;
+    writer.SetFolder(dir.string());
+    const Loaded fresh = Load(writer, props);
+    EXPECT_EQ(fresh.counts.kept, 0);
+    ASSERT_EQ(carveFiles().size(), 2u);
+
+    NavBakeCache reader;
+    reader.SetFolder(dir.string());
+    const Loaded fromFiles = Load(reader, props);
+    EXPECT_EQ(reader.stats().carvesFromFile, 2);
+    EXPECT_GT(fromFiles.counts.kept, 0);
+    EXPECT_EQ(fromFiles.counts.kept + fromFiles.counts.built, fresh.counts.built) << "every carved tile kept";
+    EXPECT_TRUE(fromFiles.tiles == fresh.tiles) << "same tiles, references and bytes";
+    const Loaded fromMemory = Load(reader, props);
+    EXPECT_EQ(reader.stats().carvesFromMemory, 2);
+    EXPECT_TRUE(fromMemory.tiles == fresh.tiles);
+
+    // A prop moved by a hair is another load: nothing kept is taken.
+    std::vector<Vec3> moved = props;
+    moved[0].x += 0.001f;
+    NavBakeCache other;
+    other.SetFolder(dir.string());
+    EXPECT_EQ(Load(other, moved).counts.kept, 0);
+
+    // Damaged files are refused and carved over.
+    for (const bool cut : {false, true}) {
+        for (const fs::path& f : carveFiles()) {
+            std::vector<char> bytes;
+            {
+                std::ifstream in(f, std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            if (cut) {
+                bytes.resize(bytes.size() / 2);
+            } else {
+                bytes[bytes.size() / 2] ^= 0x10;
+            }
+            std::ofstream(f, std::ios::binary | std::ios::trunc)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        NavBakeCache damaged;
+        damaged.SetFolder(dir.string());
+        const Loaded again = Load(damaged, props);
+        EXPECT_GE(damaged.stats().carveFilesRefused, 2) << (cut ? "cut short" : "a flipped byte");
+        EXPECT_TRUE(again.tiles == fresh.tiles);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
