@@ -2,6 +2,9 @@
 // 8 downward rays and 8 sphere overlaps, and one physics step with trigger bookkeeping.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.hpp"
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -91,10 +94,16 @@ void BM_CrowdPhysicsFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) {
         scene.Frame();  // warm: pair caches, pools and query buffers reach their working size
     }
+    const long before = g_allocations.load(std::memory_order_relaxed);
     for (auto _ : state) {
         scene.Frame();
     }
+    const long asked = g_allocations.load(std::memory_order_relaxed) - before;
     state.counters["colliders"] = static_cast<double>(scene.world.colliderCount());
+    // Heap blocks a warm frame asks for (0 once the world's lists have their room).
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(asked) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_CrowdPhysicsFrame)->Unit(benchmark::kMillisecond);
 

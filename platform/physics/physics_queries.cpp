@@ -184,6 +184,16 @@ void SortByJoinOrder(std::vector<Collider*>& out, OrderOf orderOf) {
 bool MayReachSegment(const ColliderRecord& r, const btVector3& from, const btVector3& to) {
     const btVector3 p = ToBt(r.position);
     const btVector3 d = to - from;
+    if (d.x() == 0 && d.z() == 0) {
+        // A segment straight up or down (a ray cast at the ground): the way to it has the same
+        // horizontal part wherever along it, and rounding never makes a sum smaller, so a
+        // collider whose horizontal distance alone is beyond its reach fails the test below too.
+        const btScalar hx = from.x() - p.x();
+        const btScalar hz = from.z() - p.z();
+        if (hx * hx + hz * hz > r.gridReach * r.gridReach) {
+            return false;
+        }
+    }
     const btScalar len2 = d.length2();
     btScalar t = len2 > 0 ? (p - from).dot(d) / len2 : 0;
     t = std::clamp<btScalar>(t, 0, 1);
@@ -317,7 +327,13 @@ float PhysicsWorld::ShapeReach(const Collider& collider) const {
         return -1.0f;
     }
     // As the grid measures it: the shape's extent about its centre and the way to that centre.
-    return static_cast<float>(q.localExtent.length()) + (q.origin - q.position).Length() * 1.001f + 1e-4f;
+    // Kept until the record's pose or shape changes (see ColliderRecord::steppedReachKnown).
+    if (!q.steppedReachKnown) {
+        q.steppedReach =
+            static_cast<float>(q.localExtent.length()) + (q.origin - q.position).Length() * 1.001f + 1e-4f;
+        q.steppedReachKnown = true;
+    }
+    return q.steppedReach;
 }
 
 }  // namespace lr

@@ -183,6 +183,7 @@ void PhysicsWorld::MakeBulletObject(ColliderRecord& r) {
         r.rigidObject = nullptr;
     }
     r.object->setUserPointer(&r);
+    r.atRest = false;
     r.mass = -1.0f;
     r.drag = -1.0f;
     r.angularDrag = -1.0f;
@@ -194,6 +195,7 @@ void PhysicsWorld::HandBodyTerms(ColliderRecord& r, bool refit, bool freshObject
     if (rb == nullptr) {
         return;
     }
+    r.atRest = false;
     const float mass = MassOf(r);
     if (mass != r.mass || refit) {
         btVector3 inertia(0, 0, 0);
@@ -458,6 +460,7 @@ void PhysicsWorld::ApplyPending(ColliderRecord& r) {
         return;  // nothing was asked of a body that does not fly
     }
     if (r.dynamic() && r.inWorld()) {
+        r.atRest = false;
         if (body->velocityDirty_) {
             rb->setLinearVelocity(ToBt(body->velocity_));
         }
@@ -502,6 +505,7 @@ void PhysicsWorld::WriteBack(ColliderRecord& r) {
         r.hierarchyVersion = t.hierarchyVersion();
         r.position = t.position();
         r.rotation = t.rotation();
+        r.steppedReachKnown = false;
     }
 }
 
@@ -630,9 +634,11 @@ void PhysicsWorld::Step(float dt) {
         ApplyDueForces();
     }
     w.layerChangesSeen = GameObject::LayerChanges();
+    w.ReserveForStep();
     w.triggers.BeginStep();  // trigger pairs' algorithms note what touches during the step
     if (dt > 0.0f) {
         w.world.stepSimulation(dt, 0, dt);
+        w.world.ForgetRestOfTouched();
         ++w.motionSteps;
         w.lastStepDt = dt;
         for (const int32_t slot : w.steppedBodies) {

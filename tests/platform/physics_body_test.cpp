@@ -83,6 +83,22 @@ TEST(PhysicsBody, MovePositionMovesTheTransformAtOnceAndKinematicBodyPushesDynam
     EXPECT_NEAR(rb->velocity().x, 0.05f * 60.0f, 0.05f);
 }
 
+TEST(PhysicsBody, KinematicBodyThatStoodStillMeasuresItsNextMoveAndItsNextStop) {
+    PhysicsScene s;
+    s.Ground();
+    GameObject* prop = s.Box("Prop", {0, 0.5f, 0}, {1, 1, 1}, BodyKind::Kinematic);
+    auto* rb = prop->GetComponent<RigidBody>();
+    s.Steps(5);  // standing still long enough to be measured at rest more than once
+    EXPECT_EQ(rb->velocity(), Vec3{});
+    for (int round = 0; round < 2; ++round) {
+        rb->MovePosition(prop->transform().position() + Vec3{0.1f, 0, 0});
+        s.Steps(1);
+        EXPECT_NEAR(rb->velocity().x, 0.1f * 60.0f, 0.01f) << "round " << round;
+        s.Steps(2);
+        EXPECT_EQ(rb->velocity(), Vec3{}) << "round " << round;
+    }
+}
+
 TEST(PhysicsBody, BodyAndColliderMeetInEitherOrderAndOutliveEachOther) {
     struct Case {
         bool colliderFirst;

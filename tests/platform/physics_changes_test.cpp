@@ -78,6 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
                                      b.GetComponent<SphereCollider>()->radius = 3.0f;
                                  },
                                  "Zone enter:Body"},
+                      // Near misses: the bounds meet already, so the pair stays in the broad phase
+                      // while only the shape changes; the touch it last found must not stick.
+                      ChangeCase{"sphere grown in place where its bounds met the zone",
+                                 {1.55f, 0, 0},
+                                 [](PhysicsScene&, GameObject&, GameObject& b) {
+                                     b.GetComponent<SphereCollider>()->radius = 0.6f;
+                                 },
+                                 "Zone enter:Body"},
+                      ChangeCase{"sphere shrunk in place away from the zone's face",
+                                 {1.45f, 0, 0},
+                                 [](PhysicsScene&, GameObject&, GameObject& b) {
+                                     b.GetComponent<SphereCollider>()->radius = 0.4f;
+                                 },
+                                 "Zone exit:Body"},
                       ChangeCase{"shape's centre moved through its field",
                                  {3, 0, 0},
                                  [](PhysicsScene&, GameObject&, GameObject& b) {

@@ -190,6 +190,10 @@ TEST(PhysicsOverlap, ColliderScaleAndCenterFollowTheObject) {
     EXPECT_EQ(out.size(), 1u);
     s.world.OverlapSphere({0, 0, 0}, 0.1f, LayerBits::All(), out);
     EXPECT_TRUE(out.empty());
+    // How far the shape reaches from the object: the way to its centre and its half diagonal.
+    const Collider& box = *prop->GetComponent<Collider>();
+    const float reach = s.world.ShapeReach(box);
+    EXPECT_NEAR(reach, 3.0f + std::sqrt(0.75f), 0.01f);
     // Shrunk to a tenth (as a prop shrinks away), the centre and the box shrink with it.
     prop->transform().SetLocalScale({0.1f, 0.1f, 0.1f});
     s.Steps(1);
@@ -197,6 +201,14 @@ TEST(PhysicsOverlap, ColliderScaleAndCenterFollowTheObject) {
     EXPECT_TRUE(out.empty());
     s.world.OverlapSphere({0.3f, 0, 0}, 0.01f, LayerBits::All(), out);
     EXPECT_EQ(out.size(), 1u);
+    EXPECT_NEAR(s.world.ShapeReach(box), reach * 0.1f, 0.01f);
+    // The centre brought in: the shape keeps its size, only the way to it changes.
+    prop->transform().SetLocalScale({1, 1, 1});
+    s.Steps(1);
+    EXPECT_NEAR(s.world.ShapeReach(box), reach, 0.01f);
+    prop->GetComponent<BoxCollider>()->center = {1, 0, 0};
+    s.Steps(1);
+    EXPECT_NEAR(s.world.ShapeReach(box), reach - 2.0f, 0.01f);
     // Scaled to nothing: no crash, still a sliver at its position.
     prop->transform().SetLocalScale({0, 0, 0});
     s.Steps(1);

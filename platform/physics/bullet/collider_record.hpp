@@ -129,6 +129,13 @@ struct alignas(64) ColliderRecord {
     btVector3 turn{0, 0, 0};
     btScalar turnStep = 0;
     bool turnKnown = false;
+    // A kinematic body measured standing still (see GameDynamicsWorld::saveKinematicState), and
+    // nothing written to its Bullet object since: anything that sets its pose or velocity clears it.
+    bool atRest = false;
+    // How far the shape reaches from the object's position (PhysicsWorld::ShapeReach) while the
+    // record is in the stepped world, worked out once per pose and shape.
+    mutable bool steppedReachKnown = false;
+    mutable float steppedReach = 0.0f;
 
     bool hasBody() const { return body != nullptr; }
     bool inWorld() const { return home != RecordHome::Outside; }

@@ -33,6 +33,11 @@ public:
     // Pairs that involve slot, appended to out.
     void PairsOf(int32_t slot, std::vector<uint64_t>& out) const;
     size_t size() const { return touching_.size(); }
+    // Room for this many touching pairs at once.
+    void Reserve(size_t pairs) {
+        touching_.reserve(pairs);
+        current_.reserve(pairs);
+    }
 
 private:
     std::vector<uint64_t> touching_;  // sorted

@@ -2,6 +2,8 @@
 
 #include <LinearMath/btTransformUtil.h>
 
+#include <algorithm>
+
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/physics/bullet/touch_algorithm.hpp"
@@ -68,6 +70,32 @@ PhysicsWorld::Impl::~Impl() {
         RemoveFromWorld(r);
         Unwatch(r);
     }
+}
+
+void PhysicsWorld::Impl::ReserveForStep() {
+    if (live.size() > reservedRecords) {
+        // Each list holds a record once at most (the step's list of changes may keep a stale
+        // entry of a reused slot besides), and the stepped world may come to hold any record.
+        reservedRecords = std::max(live.size(), reservedRecords * 2);
+        freeSlots.reserve(reservedRecords);
+        dirtyInOrder.reserve(reservedRecords * 2);
+        dirtyQuiet.reserve(reservedRecords);
+        polled.reserve(reservedRecords);
+        steppedBodies.reserve(reservedRecords);
+        forcesDue.reserve(reservedRecords);
+        world.getCollisionObjectArray().reserve(static_cast<int>(reservedRecords));
+    }
+    const int objects = world.getNumCollisionObjects();
+    if (objects <= reservedFor) {
+        return;
+    }
+    reservedFor = std::max(objects, reservedFor * 2);
+    // Every body in one island, each with a full contact manifold (four points), and a trigger
+    // pair for every collider: more than a level's steps have needed.
+    constexpr int kPointsPerManifold = 4;
+    solver.Reserve(reservedFor + 1, reservedFor * kPointsPerManifold);
+    triggers.Reserve(static_cast<size_t>(reservedFor) * 2);
+    events.reserve(static_cast<size_t>(reservedFor) * 2);
 }
 
 int32_t PhysicsWorld::Impl::NewRecord() {
@@ -232,6 +260,7 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
         }
     }
     r.boundsFresh = false;  // adding fits bounds without the contact margin a refit adds
+    r.atRest = false;
     if (BelongsInQuietWorld(r)) {
         r.home = RecordHome::Quiet;
         FitGridReach(r);
@@ -264,6 +293,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
     if (r.layer >= 0 && r.layer < kLayerCount) {
         --recordsOnLayer[static_cast<size_t>(r.layer)];
     }
+    r.atRest = false;
     if (r.quiet()) {
         grid.Remove(r);
         // Bullet's object catches up with the moves the grid took, and a body takes the pose of the
@@ -313,6 +343,7 @@ void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
     Vec3 origin;
     WorldPoseOf(t, r.center, rotation, origin);
     btRigidBody* rb = r.rigid();
+    r.atRest = false;
     if (r.quiet()) {
         if (rb != nullptr && !teleport && r.poseKnown) {
             KeepMotion(r);
@@ -332,6 +363,7 @@ void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
     r.position = t.position();
     r.rotation = rotation;
     r.origin = origin;
+    r.steppedReachKnown = false;
     r.poseKnown = true;
     r.poseBehind = false;
     r.queryVersion = ~uint64_t{0};  // the pose a query kept may be of another centre or shape
@@ -348,6 +380,7 @@ void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
 void PhysicsWorld::Impl::MovedInGrid(ColliderRecord& r) {
     // Its motion is kept by the poses the steps take (TakePose), so nothing else changes here.
     r.position = r.transform->position();
+    r.steppedReachKnown = false;
     r.poseBehind = true;
     grid.Update(r);
 }

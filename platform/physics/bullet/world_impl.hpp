@@ -126,7 +126,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     btDefaultCollisionConfiguration config;
     PairDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    GameSolver solver;
     GameDynamicsWorld world;
     PairFilter filter;
     QuietGrid grid;
@@ -148,6 +148,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     TriggerPairs triggers;
     std::vector<TriggerEvent> events;
+    // Colliders in the stepped world, and records, when the step's lists were last given room.
+    int reservedFor = 0;
+    size_t reservedRecords = 0;
+    // Gives the record lists, the solver's and the trigger pairs' lists room for what the world
+    // holds, once it holds more than ever before (at a level's load, not in the middle of a match).
+    void ReserveForStep();
 
     uint32_t queryStamp = 0;
     // The step's work, as sets of slots instead of a walk over every record. Changes reach Bullet in
