@@ -9,16 +9,15 @@
 
 namespace lr::app {
 
-// Adds every subcommand to the application (app/command_table.cpp, built into the executable).
-void RegisterCommands(CLI::App& app);
+// Adds every subcommand to the application (app/command_table.cpp, built into each executable).
+// `argv` is the command line, for lootrun's window commands to hand on to lootrun-desktop.
+void RegisterCommands(CLI::App& app, char** argv);
 // One per front end, each in its own file.
 void RegisterSimCommand(CLI::App& app);
 void RegisterCheckCommand(CLI::App& app);
 void RegisterAuthorCommand(CLI::App& app);
 void RegisterBalanceCommand(CLI::App& app);
-void RegisterPlayCommand(CLI::App& app);   // desktop builds only
-void RegisterWatchCommand(CLI::App& app);  // desktop builds only
-void RegisterEditCommand(CLI::App& app);   // desktop builds only
+// play, watch and edit: app/window_commands.hpp.
 
 // Exit code chosen by the subcommand that ran.
 int ExitCode();

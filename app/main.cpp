@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Show help for every subcommand");
     app.set_version_flag("--version", "lootrun " LOOTRUN_VERSION);
-    lr::app::RegisterCommands(app);
+    lr::app::RegisterCommands(app, argv);
     lr::app::InstallOutOfMemoryHandler();
     // A first word that names no command: say which one was probably meant.
     if (argc > 1 && argv[1][0] != '-') {

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,44 +32,57 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+struct Start {
+    double seconds = -1.0;
+    // Pages the start touched for the first time: each costs the kernel a fault.
+    long pageFaults = 0;
+};
+
 // Boots a session and runs frames until one has run in the game scene; the seconds that took, or
 // -1 when the game scene never came.
-double BootToFirstLevelFrame() {
+Start BootToFirstLevelFrame() {
+    const long faults0 = MinorFaults();
     const Clock::time_point t0 = Clock::now();
     app::GameSession session;
     std::string error;
     if (!session.Boot({"", kSeed}, error)) {
-        return -1.0;
+        return {};
     }
     const uint64_t launcher = session.context().scenesLoaded();
     for (int i = 0; i < kMaxFramesToGameScene; ++i) {
         const bool inGameScene = session.context().scenesLoaded() > launcher;
         session.Step({});
         if (inGameScene) {
-            return Seconds(Clock::now() - t0);
+            return {Seconds(Clock::now() - t0), MinorFaults() - faults0};
         }
     }
-    return -1.0;
+    return {};
 }
 
-// Runs fn in a forked child and hands back the double it measured; -1 when the child fails.
+// Runs fn in a forked child and hands back what it measured; seconds -1 when the child fails.
 template <typename Fn>
-double InChild(Fn fn) {
+Start InChild(Fn fn) {
     int fds[2];
     if (pipe(fds) != 0) {
-        return -1.0;
+        return {};
     }
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const double value = fn();
+        const Start value = fn();
         const bool sent = write(fds[1], &value, sizeof value) == static_cast<ssize_t>(sizeof value);
         _exit(sent ? 0 : 1);
     }
     close(fds[1]);
-    double value = -1.0;
+    Start value;
     if (child < 0 || read(fds[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
-        value = -1.0;
+        value = {};
     }
     close(fds[0]);
     int status = 0;
@@ -83,18 +97,21 @@ double InChild(Fn fn) {
 void BM_BootToFirstLevelFrame(benchmark::State& state) {
     double best = 0.0;
     double total = 0.0;
+    long faults = 0;
     for (auto _ : state) {
-        const double seconds = InChild(BootToFirstLevelFrame);
-        if (seconds <= 0.0) {
+        const Start start = InChild(BootToFirstLevelFrame);
+        if (start.seconds <= 0.0) {
             state.SkipWithError("the game scene did not come up");
             return;
         }
-        state.SetIterationTime(seconds);
-        best = total == 0.0 ? seconds : std::min(best, seconds);
-        total += seconds;
+        state.SetIterationTime(start.seconds);
+        best = total == 0.0 ? start.seconds : std::min(best, start.seconds);
+        total += start.seconds;
+        faults += start.pageFaults;
     }
     state.counters["best_ms"] = best * 1e3;
     state.counters["mean_ms"] = total * 1e3 / static_cast<double>(state.iterations());
+    state.counters["page_faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BootToFirstLevelFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 

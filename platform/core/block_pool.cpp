@@ -22,11 +22,17 @@ void* BlockPool::Allocate(size_t size) {
         return std::malloc(size);
     }
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (free_[cls] == nullptr && !Refill(cls)) {
+    // Blocks given back first (the last freed first), then the newest slab's in address order.
+    if (FreeBlock* block = free_[cls]; block != nullptr) {
+        free_[cls] = block->next;
+        return block;
+    }
+    const size_t blockBytes = (cls + 1) * grain_;
+    if (freshEnd_[cls] - fresh_[cls] < static_cast<std::ptrdiff_t>(blockBytes) && !Refill(cls)) {
         return nullptr;
     }
-    FreeBlock* block = free_[cls];
-    free_[cls] = block->next;
+    char* block = fresh_[cls];
+    fresh_[cls] += blockBytes;
     return block;
 }
 
@@ -55,11 +61,8 @@ bool BlockPool::Refill(size_t cls) {
                                    [](const char* a, const Slab& s) { return a < s.begin; }),
                   entry);
     const size_t blockBytes = (cls + 1) * grain_;
-    for (size_t at = slabBytes_ / blockBytes; at-- > 0;) {
-        FreeBlock* block = reinterpret_cast<FreeBlock*>(slab + at * blockBytes);
-        block->next = free_[cls];
-        free_[cls] = block;
-    }
+    fresh_[cls] = slab;
+    freshEnd_[cls] = slab + slabBytes_ / blockBytes * blockBytes;
     return true;
 }
 

@@ -43,6 +43,10 @@ private:
     const size_t slabBytes_;
     std::mutex mutex_;
     std::array<FreeBlock*, kMaxClasses> free_{};
+    // The newest slab's blocks not yet handed out, from fresh_ to freshEnd_: a block is carved
+    // when first asked for, so a slab's pages are touched only as far as it is used.
+    std::array<char*, kMaxClasses> fresh_{};
+    std::array<char*, kMaxClasses> freshEnd_{};
     std::vector<Slab> slabs_;  // sorted by address
 };
 

@@ -1,8 +1,9 @@
 #include "platform/level/json_syntax.hpp"
 
-#include <cerrno>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <fmt/format.h>
@@ -35,9 +36,13 @@ enum class Expect {
 
 class Scanner {
 public:
-    Scanner(std::string_view text, int maxDepth, JsonSyntaxFault& fault)
-        : text_(text), maxDepth_(maxDepth), fault_(fault) {
+    Scanner(std::string_view text, int maxDepth, JsonSyntaxFault& fault, std::vector<uint32_t>* itemCounts)
+        : text_(text), maxDepth_(maxDepth), fault_(fault), itemCounts_(itemCounts) {
         stack_.reserve(static_cast<size_t>(maxDepth > 0 ? maxDepth : 0));
+        if (itemCounts_ != nullptr) {
+            itemCounts_->clear();
+            countAt_.reserve(stack_.capacity());
+        }
     }
 
     bool Run();
@@ -63,6 +68,8 @@ private:
     size_t pos_ = 0;
     Expect expect_ = Expect::Value;
     std::string stack_;  // the open brackets, innermost last
+    std::vector<uint32_t>* itemCounts_;
+    std::vector<size_t> countAt_;  // where each open bracket counts its items in *itemCounts_
 };
 
 bool Scanner::Fail(size_t at, std::string what, bool tooDeep) {
@@ -131,6 +138,10 @@ bool Scanner::Open(char bracket) {
                     true);
     }
     stack_.push_back(bracket);
+    if (itemCounts_ != nullptr) {
+        countAt_.push_back(itemCounts_->size());
+        itemCounts_->push_back(0);
+    }
     expect_ = bracket == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;
     ++pos_;
     return true;
@@ -143,6 +154,10 @@ bool Scanner::Close(char bracket) {
         return Fail(pos_, fmt::format("{}, found '{}'", ExpectedText(), bracket));
     }
     stack_.pop_back();
+    if (itemCounts_ != nullptr) {
+        (*itemCounts_)[countAt_.back()] += emptyClose ? 0 : 1;  // the item after the last comma
+        countAt_.pop_back();
+    }
     ++pos_;
     AfterValue();
     return true;
@@ -284,12 +299,11 @@ bool Scanner::Number() {
     }
     // Whole numbers too long for 64 bits are read as doubles as well.
     if (inexact || pos_ - start > 19) {
-        const std::string digits(text_.substr(start, pos_ - start));
-        errno = 0;
-        const double v = std::strtod(digits.c_str(), nullptr);
-        if (std::isinf(v)) {
+        const std::string_view digits = text_.substr(start, pos_ - start);
+        if (std::isinf(JsonNumberValue(digits))) {
             return Fail(start, fmt::format("the number {} is too large",
-                                           digits.size() > 40 ? digits.substr(0, 40) + "..." : digits));
+                                           digits.size() > 40 ? std::string(digits.substr(0, 40)) + "..."
+                                                              : std::string(digits)));
         }
     }
     AfterValue();
@@ -352,6 +366,9 @@ bool Scanner::Run() {
                     return Fail(pos_, fmt::format("{}, found ','", ExpectedText()));
                 }
                 expect_ = stack_.back() == '{' ? Expect::Key : Expect::Value;
+                if (itemCounts_ != nullptr) {
+                    ++(*itemCounts_)[countAt_.back()];
+                }
                 ++pos_;
                 break;
             case ':':
@@ -394,9 +411,21 @@ bool Scanner::Run() {
 
 }  // namespace
 
-bool CheckJsonSyntax(std::string_view text, int maxDepth, JsonSyntaxFault& fault) {
+double JsonNumberValue(std::string_view digits) {
+    // strtod wants the text to end with a 0; numbers are short, so the copy is on the stack.
+    std::array<char, 64> buffer;
+    if (digits.size() < buffer.size()) {
+        std::memcpy(buffer.data(), digits.data(), digits.size());
+        buffer[digits.size()] = '\0';
+        return std::strtod(buffer.data(), nullptr);
+    }
+    return std::strtod(std::string(digits).c_str(), nullptr);
+}
+
+bool CheckJsonSyntax(std::string_view text, int maxDepth, JsonSyntaxFault& fault,
+                     std::vector<uint32_t>* itemCounts) {
     fault = JsonSyntaxFault{};
-    Scanner scanner(text, maxDepth, fault);
+    Scanner scanner(text, maxDepth, fault, itemCounts);
     return scanner.Run();
 }
 

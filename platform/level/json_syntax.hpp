@@ -6,8 +6,10 @@
 // column, instead of the library's internal error codes. It accepts exactly the JSON the library
 // parses (a UTF-8 byte order mark at the start included), so a text that passes parses.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lr {
 
@@ -19,8 +21,15 @@ struct JsonSyntaxFault {
     bool tooDeep = false;
 };
 
+// The double a JSON number's text stands for, read as the JSON library reads it (strtod: the
+// nearest double, infinity when too large, zero or a subnormal when too small).
+double JsonNumberValue(std::string_view digits);
+
 // True when `text` holds exactly one JSON value nesting at most `maxDepth` arrays and objects;
-// otherwise false with the first fault.
-bool CheckJsonSyntax(std::string_view text, int maxDepth, JsonSyntaxFault& fault);
+// otherwise false with the first fault. With `itemCounts`, a sound text also leaves there how many
+// items (elements or members) each array and object holds, in the order they open, so a parser
+// can give each its room at once.
+bool CheckJsonSyntax(std::string_view text, int maxDepth, JsonSyntaxFault& fault,
+                     std::vector<uint32_t>* itemCounts = nullptr);
 
 }  // namespace lr

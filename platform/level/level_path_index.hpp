@@ -3,7 +3,9 @@
 // loader resolves references. The writer uses the same index to make sure each path it writes
 // leads back to its target.
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/game_object.hpp"
 
@@ -39,6 +41,13 @@ private:
 
     std::unordered_map<std::string, GameObject*> map_;
 };
+
+// What LevelPathIndex::Find answers for an index of `roots`, each tree added under its root's
+// name, without building the index: only the objects whose path begins the one looked for are
+// visited, so a few look-ups in a large scene cost far less than indexing every path in it.
+GameObject* FindInTrees(const std::vector<GameObject*>& roots, std::string_view path);
+// The same for an index of anchor's tree added under "" (as AnchorPathIndexes has it).
+GameObject* FindBelow(GameObject& anchor, std::string_view path);
 
 // Lazily built indexes below anchors (template and instance roots).
 class AnchorPathIndexes {

@@ -122,7 +122,8 @@ private:
                              GameObject* anchor);
     void ReadChildren(const LevelJson& entry, const std::string& path, GameObject& obj, size_t from,
                       GameObject* anchor);
-    void Resolve(PendingLinks& links, LevelPathIndex* sceneIndex);
+    // sceneRoots: the trees scene paths lead into; nullptr while only templates are read.
+    void Resolve(PendingLinks& links, const std::vector<GameObject*>* sceneRoots);
     void RefuseTemplateCycles(const PendingLinks& links) const;
     void Count(size_t n, const std::string& path);
     size_t Estimate(const LevelJson& entry) const;
@@ -133,7 +134,6 @@ private:
     PendingLinks links_;
     std::vector<GameObject*> roots_;
     std::vector<std::string> addedTemplates_;
-    AnchorPathIndexes anchorIndex_;
     size_t objects_ = 0;
     size_t components_ = 0;
     size_t created_ = 0;
@@ -487,8 +487,8 @@ void LevelReader::RefuseTemplateCycles(const PendingLinks& links) const {
     }
 }
 
-void LevelReader::Resolve(PendingLinks& links, LevelPathIndex* sceneIndex) {
-    if (sceneIndex == nullptr) {
+void LevelReader::Resolve(PendingLinks& links, const std::vector<GameObject*>* sceneRoots) {
+    if (sceneRoots == nullptr) {
         RefuseTemplateCycles(links);
     }
     for (const PendingTemplate& t : links.templates) {
@@ -501,14 +501,14 @@ void LevelReader::Resolve(PendingLinks& links, LevelPathIndex* sceneIndex) {
     for (PendingReference& r : links.references) {
         GameObject* target = nullptr;
         if (r.local) {
-            target = anchorIndex_.Find(*r.anchor, r.path);
-        } else if (sceneIndex != nullptr) {
-            target = sceneIndex->Find(r.path);
+            target = FindBelow(*r.anchor, r.path);
+        } else if (sceneRoots != nullptr) {
+            target = FindInTrees(*sceneRoots, r.path);
         }
         if (target == nullptr) {
             Fail(r.jsonPath, fmt::format("reference \"{}\" points nowhere{}", r.path,
                                          r.local      ? " inside its template"
-                                         : sceneIndex ? ""
+                                         : sceneRoots ? ""
                                                       : " (templates refer only inside themselves)"));
         }
         if (!r.slot.assign(r.slot.ref, target)) {
@@ -575,11 +575,7 @@ void LevelReader::Read(const LevelJson& doc, LevelStats& stats) {
             ReadObject((*objects)[i], JsonPathIndex("/objects", i), nullptr, nullptr);
         }
     }
-    LevelPathIndex sceneIndex;
-    for (GameObject* root : roots_) {
-        sceneIndex.AddTree(*root, root->name);
-    }
-    Resolve(links_, &sceneIndex);
+    Resolve(links_, &roots_);
     stats.objects = objects_;
     stats.components = components_;
     stats.templates = addedTemplates_.size();

@@ -2,7 +2,10 @@
 // non-zero exit, and a wrong level or recording path is reported before any display is needed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "e2e/desktop_process.hpp"
@@ -79,6 +82,52 @@ TEST(DesktopCli, HelpListsEveryOptionAndTheControls) {
     for (const char* control : {"WASD", "controller", "Esc", "F11", "lootrun sim"}) {
         EXPECT_NE(r.out.find(control), std::string::npos) << control;
     }
+}
+
+// The headless commands start without the desktop stack: lootrun itself links none of it.
+TEST(DesktopCli, LootrunLoadsNoWindowSoundOrDisplayLibrary) {
+    const CliRun r = RunHeadless("--version", "LD_TRACE_LOADED_OBJECTS=1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_NE(r.out.find("libc.so"), std::string::npos) << r.out;  // the loader did list them
+    for (const char* library :
+         {"libSDL2", "libGL", "libOpenGL", "libX11", "libwayland", "libpulse", "libasound", "libimgui"}) {
+        EXPECT_EQ(r.out.find(library), std::string::npos) << library << " in\n" << r.out;
+    }
+}
+
+// lootrun hands the window commands to lootrun-desktop in its own folder and nowhere else: a copy
+// of lootrun alone still answers their help and refuses bad options, and a run says in one line
+// that the desktop game cannot start, even with a lootrun-desktop in the working directory.
+TEST(DesktopCli, WithoutTheDesktopExecutableBesideItAWindowCommandFailsInOneLine) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lootrun-alone-" + std::to_string(getpid()));
+    fs::create_directories(dir / "bin");
+    const fs::path alone = dir / "bin" / "lootrun";
+    fs::copy_file(LOOTRUN_EXE, alone, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(LOOTRUN_EXE).parent_path() / "lootrun-desktop", dir / "lootrun-desktop",
+                  fs::copy_options::overwrite_existing);
+    const std::string level = std::string(LOOTRUN_SOURCE_DIR) + "/levels/game.json";
+    const std::string run = "cd " + dir.string() + " && PATH=" + dir.string() + ":$PATH " + alone.string();
+    struct Case {
+        std::string args;
+        const char* command;
+    };
+    for (const Case& c : {Case{"play --mute --frames 5", "play"}, Case{"watch --frames 5", "watch"},
+                          Case{"edit " + level + " --frames 1", "edit"}}) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = RunHeadless(c.args, "", run);
+        EXPECT_EQ(r.exitCode, 2);
+        const std::string says = std::string("lootrun ") + c.command + ": cannot start the desktop game " +
+                                 (dir / "bin" / "lootrun-desktop").string() + ": No such file or directory\n";
+        EXPECT_EQ(r.err, says);
+        const CliRun help = RunHeadless(std::string(c.command) + " --help", "", run);
+        EXPECT_EQ(help.exitCode, 0) << help.err;
+        EXPECT_NE(help.out.find("--frames"), std::string::npos);
+        const CliRun wrong = RunHeadless(std::string(c.command) + " --frames soon", "", run);
+        EXPECT_EQ(wrong.exitCode, 2);
+        EXPECT_EQ(wrong.err.rfind("lootrun: --frames", 0), 0u) << wrong.err;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -42,15 +42,16 @@ struct CliRun {
 };
 
 // Runs lootrun with no display at all. The display libraries SDL probes keep memory to the end of
-// the process, so the leak check stays off for this child as for the windowed runs.
-inline CliRun RunHeadless(const std::string& args) {
+// the process, so the leak check stays off for this child as for the windowed runs. `env` is more
+// VAR=VALUE words for the child; `exe` another way to start it (default: the built lootrun).
+inline CliRun RunHeadless(const std::string& args, const std::string& env = "",
+                          const std::string& exe = LOOTRUN_EXE) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("lootrun-cli-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " +
-        std::string(LOOTRUN_EXE) + " " + args + " >" + (dir / "out").string() + " 2>" +
-        (dir / "err").string();
+        "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; export ASAN_OPTIONS=detect_leaks=0 " + env + "; " +
+        exe + " " + args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
     const int status = std::system(command.c_str());
     CliRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -59,6 +59,28 @@ TEST(BlockPool, BlocksStayDistinctAcrossSlabsAndClasses) {
     }
 }
 
+// The order blocks come in is part of what a match does (objects made in the same order sit in
+// the same places): the last freed first, then the slab's next block up.
+TEST(BlockPool, HandsOutTheLastFreedBlockThenTheSlabInAddressOrder) {
+    BlockPool pool(kGrain, kClasses, kSlabBytes);
+    constexpr size_t kSize = 48;  // five to a slab, with room left over
+    char* first = static_cast<char*>(pool.Allocate(kSize));
+    char* second = static_cast<char*>(pool.Allocate(kSize));
+    char* third = static_cast<char*>(pool.Allocate(kSize));
+    EXPECT_EQ(second, first + kSize);
+    EXPECT_EQ(third, second + kSize);
+    pool.Free(first);
+    pool.Free(second);
+    EXPECT_EQ(pool.Allocate(kSize), second);
+    EXPECT_EQ(pool.Allocate(kSize), first);
+    EXPECT_EQ(pool.Allocate(kSize), third + kSize);
+    char* fifth = static_cast<char*>(pool.Allocate(kSize));
+    EXPECT_EQ(fifth, third + 2 * kSize);
+    // The slab's last 16 bytes hold no block: the next comes from a new slab.
+    char* sixth = static_cast<char*>(pool.Allocate(kSize));
+    EXPECT_TRUE(sixth + kSize <= first || sixth >= first + kSlabBytes);
+}
+
 TEST(BlockPool, BlocksThatAreNotThePoolsGoToTheHeap) {
     BlockPool pool(kGrain, kClasses, kSlabBytes);
     void* pooled = pool.Allocate(8);  // the pool has a slab, so the foreign blocks sit near one

@@ -4,7 +4,11 @@
 // accepts exactly what the JSON library parses.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/level/json_syntax.hpp"
 #include "platform/level/level_json.hpp"
@@ -48,6 +52,16 @@ TEST(JsonSyntax, StopsAtTheBracketThatPassesTheLimit) {
     EXPECT_FALSE(CheckJsonSyntax(R"([[ "never closed [[[[)", 2, fault));
     EXPECT_FALSE(fault.tooDeep);
     EXPECT_EQ(fault.what, "a string that never ends (no closing '\"')");
+}
+
+TEST(JsonSyntax, CountsTheItemsOfEachArrayAndObjectInTheOrderTheyOpen) {
+    JsonSyntaxFault fault;
+    std::vector<uint32_t> counts;
+    ASSERT_TRUE(CheckJsonSyntax(R"([1, [], {"a": [2, "],["], "b": {}}, [[3]], {"a": 1, "a": 2}])", 64, fault,
+                                &counts));
+    EXPECT_EQ(counts, (std::vector<uint32_t>{5, 0, 2, 2, 0, 1, 1, 2}));
+    ASSERT_TRUE(CheckJsonSyntax("7", 64, fault, &counts));
+    EXPECT_TRUE(counts.empty());
 }
 
 struct FaultCase {
@@ -179,6 +193,91 @@ TEST(ParseJsonText, NamesTheFileAndNeverTheLibrarysCodes) {
         "levels/x.json: line 1, column 9: not JSON: expected ',' or ']' after an array item, found '}'");
     EXPECT_FALSE(ParseJsonText("[[[[]]]]", "levels/x.json", 3, doc, error));
     EXPECT_EQ(error, "levels/x.json: line 1, column 4: nesting deeper than 3 levels");
+}
+
+// Exactly the library's value: the same type at every place (unsigned, signed and double
+// numbers apart), doubles to the bit, members in the same order.
+::testing::AssertionResult SameDocument(const LevelJson& a, const LevelJson& b, const std::string& at = "/") {
+    if (a.type() != b.type()) {
+        return ::testing::AssertionFailure() << at << ": " << a.type_name() << " against " << b.type_name();
+    }
+    if (a.is_number_float()) {
+        const double x = a.get<double>();
+        const double y = b.get<double>();
+        if (std::memcmp(&x, &y, sizeof x) != 0) {
+            return ::testing::AssertionFailure() << at << ": " << a.dump() << " against " << b.dump();
+        }
+    } else if (a.is_object() || a.is_array()) {
+        if (a.size() != b.size()) {
+            return ::testing::AssertionFailure() << at << ": " << a.size() << " items against " << b.size();
+        }
+        auto i = a.begin();
+        auto j = b.begin();
+        for (size_t n = 0; i != a.end(); ++i, ++j, ++n) {
+            const std::string place = at + (a.is_object() ? i.key() : std::to_string(n)) + "/";
+            if (a.is_object() && i.key() != j.key()) {
+                return ::testing::AssertionFailure() << place << ": key " << j.key() << " expected";
+            }
+            if (auto same = SameDocument(*i, *j, place); !same) {
+                return same;
+            }
+        }
+    } else if (a != b) {
+        return ::testing::AssertionFailure() << at << ": " << a.dump() << " against " << b.dump();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ParseJsonText, BuildsWhatTheLibraryBuilds) {
+    const std::string texts[] = {
+        "0",
+        "-0",
+        "-0.0",
+        "7",
+        "-7",
+        "18446744073709551615",  // the largest unsigned
+        "18446744073709551616",  // one more: a double
+        "-9223372036854775808",  // the smallest signed
+        "-9223372036854775809",  // one less: a double
+        "123456789012345678901234567890",
+        "-0.5e-3",
+        "1E+2",
+        "0.1",
+        "2.5e-320",  // subnormal
+        "1e-400",    // underflows to zero
+        "[1.7976931348623157e308, 4.9e-324, 3.14159265358979323846264338327950288]",
+        "\"\"",
+        "\"\\u00e9\\ud83d\\ude00\\/ \\\" \\\\ \\b\\f\\n\\r\\t \\u0000 \\u07FF \\uFFFF\"",
+        "\"caf\xc3\xa9 \xf0\x9f\x98\x80 \xe2\x82\xac\"",
+        "\xef\xbb\xbf{\"bom\": true}",
+        "{\"a\": [true, false, null, {}, []], \"b\": {\"c\": [[], [{}]]}}",
+        " [ 1 , 2 ] \n",
+        "\t{ \"z\" : 1 ,\r\n \"a\" : 2 }",
+        "{\"k\": 1, \"j\": [1], \"k\": {\"x\": 2}}",  // a repeated key: last value, first place
+        "{\"a\": {\"b\": 1}, \"a\": []}",
+    };
+    for (const std::string& text : texts) {
+        LevelJson doc;
+        std::string error;
+        ASSERT_TRUE(ParseJsonText(text, "x.json", 64, doc, error)) << text << ": " << error;
+        EXPECT_TRUE(SameDocument(doc, LevelJson::parse(text))) << text;
+    }
+    // The shipped levels, which hold every kind of value the game writes.
+    for (const char* name : {"game.json", "launcher.json", "build.json"}) {
+        std::ifstream in(std::string(LOOTRUN_SOURCE_DIR) + "/levels/" + name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << name;
+        LevelJson doc;
+        std::string error;
+        ASSERT_TRUE(ParseJsonText(text, name, 64, doc, error)) << error;
+        EXPECT_TRUE(SameDocument(doc, LevelJson::parse(text))) << name;
+    }
+    // A number the library refuses is refused with the library's reason, and the document is left
+    // as it was.
+    LevelJson doc = {1, 2};
+    std::string error;
+    EXPECT_FALSE(ParseJsonText("[1, 1e999]", "x.json", 64, doc, error));
+    EXPECT_EQ(doc, LevelJson({1, 2}));
 }
 
 TEST(OneLineMessage, EscapesWhatIsNotOneLineOfValidText) {
