@@ -4,13 +4,18 @@
 #include <cmath>
 #include <limits>
 
+#include "crowd/target_search.hpp"
+#include "match/lootrun_manager.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_types.hpp"
 #include "platform/nav/nav_world.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "support/tween_extensions.hpp"
 #include "support/tween_phase.hpp"
+#include "upgrades/purchase_zone.hpp"
 
 namespace lr {
 
@@ -27,6 +32,21 @@ void AILeader::VisitFields(FieldVisitor& v) {
 
 bool AILeader::IsMoving() {
     return !ApproxEqual(transform().position(), positionLastFrame);
+}
+
+void AILeader::Start() {
+    CrowdLeader::Start();
+    // A look round sees at most every collider of the level, and one for each figure a dome adds.
+    overlap_.reserve(PhysicsWorld::Of(context()).colliderCount() + TargetSearch::Of(context()).memberCount());
+    // The places it heads for and gives up are the level's props, pits and domes, each listed once.
+    size_t places = TargetSearch::Of(context()).propCount();
+    if (const LootrunManager* m = LootrunManager::instance(context())) {
+        places += m->pitAnchors.size();
+    }
+    context().scene().ForEachObject(
+        [&places](GameObject& obj) { places += obj.CountComponents<PurchaseZone>(); });
+    watchedTargets_.reserve(places);
+    givenUp_.reserve(places);
 }
 
 void AILeader::Update() {

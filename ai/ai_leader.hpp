@@ -38,6 +38,8 @@ public:
 
     // True when the leader moved since its previous late step.
     bool IsMoving() override;
+    // The base's room, and room for everything a look round can see.
+    void Start() override;
     // Base step, then a new destination on arrival.
     void Update() override;
     // Base step, then a new destination while stuck.

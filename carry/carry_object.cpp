@@ -1,6 +1,7 @@
 #include "carry/carry_object.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "crowd/crowd_entity.hpp"
@@ -50,6 +51,7 @@ void CarryObject::Awake() {
     timers.assign(n, 0.0f);
     startPositions.assign(n, Vec3{});
     maxTimes.assign(n, 0.0f);
+    faced_.assign(n, Faced{});
 
     Transform& self = transform();
     const Vec3 pivot = self.position();
@@ -120,10 +122,24 @@ void CarryObject::PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const
     carrier.MoveTo(position);
 }
 
-void CarryObject::FaceObject(CrowdEntity& carrier) const {
+void CarryObject::FaceObject(CrowdEntity& carrier, size_t k) {
     Vec3 d = Normalized(transform().position() - carrier.transform().position());
     d.y = 0.0f;
-    carrier.transform().SetLocalRotation(Quat::LookRotation(d));
+    carrier.transform().SetLocalRotation(Facing(k, d));
+}
+
+Quat CarryObject::Facing(size_t k, const Vec3& d) {
+    if (k >= faced_.size()) {
+        return Quat::LookRotation(d);
+    }
+    Faced& f = faced_[k];
+    // Compared bit for bit: directions that differ only in the sign of a zero may turn otherwise.
+    if (!f.known || std::memcmp(&f.direction, &d, sizeof(Vec3)) != 0) {
+        f.known = true;
+        f.direction = d;
+        f.rotation = Quat::LookRotation(d);
+    }
+    return f.rotation;
 }
 
 void CarryObject::MoveCarriers() {
@@ -141,7 +157,7 @@ void CarryObject::MoveCarriers() {
         if (CheckedIn[k]) {
             // Pinned to its point, so it follows the prop wherever it moves or turns.
             PlaceCarrier(*c, target);
-            FaceObject(*c);
+            FaceObject(*c, k);
             continue;
         }
         const Vec3 dir = Normalized(target - cp);
@@ -150,7 +166,7 @@ void CarryObject::MoveCarriers() {
         // Interpolated afresh each frame towards the point's current place, so the carrier arrives
         // exactly when its walk-in time is up even if the prop has moved.
         PlaceCarrier(*c, startPositions[k] + (target - startPositions[k]) * Clamp01(t));
-        c->transform().SetLocalRotation(Quat::LookRotation(dir));
+        c->transform().SetLocalRotation(Facing(k, dir));
         c->ToggleRun(true);
         if (t >= 1.0f) {
             c->ToggleRun(false);
@@ -158,7 +174,7 @@ void CarryObject::MoveCarriers() {
                 anim->Play("GoToLift");
             }
             CheckedIn[k] = true;
-            FaceObject(*c);
+            FaceObject(*c, k);
             if (Transform* body = c->visual.Get()) {
                 body->SetLocalScale(c->SquashScale(1.0f));
             }

@@ -86,6 +86,7 @@ public:
     int32_t requiredCarriers() const override { return carriersRequired; }
     float cashValue() const override { return value; }
     bool waitingForCarriers() const override { return !beingCarried() && !beingLifted(); }
+    bool liftedForGood() const override { return beingCarried(); }
     int32_t missingCarriers() const override {
         return carriersRequired - static_cast<int32_t>(carriers.size());
     }
@@ -152,8 +153,20 @@ private:
     }
     // Tells the computer leader that had its eye on this prop to choose a new goal.
     void NotifyInterestedAI();
-    void FaceObject(CrowdEntity& carrier) const;
+    // Turns carrier k to face the prop.
+    void FaceObject(CrowdEntity& carrier, size_t k);
+    // The rotation that looks along d for carrier k, worked out again only when d changed since
+    // that carrier's last turn: a carrier pinned to a prop standing still (waiting for the rest of
+    // its carriers, or for its leader to move on) faces it the same way frame after frame.
+    Quat Facing(size_t k, const Vec3& d);
     void PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const;
+
+    struct Faced {
+        bool known = false;
+        Vec3 direction;
+        Quat rotation;
+    };
+    std::vector<Faced> faced_;  // per lock-on point
 };
 
 }  // namespace lr

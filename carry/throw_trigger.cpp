@@ -4,6 +4,9 @@
 
 #include "carry/carry_object.hpp"
 #include "crowd/crowd_leader.hpp"
+#include "crowd/target_search.hpp"
+#include "match/lootrun_manager.hpp"
+#include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/physics/collider.hpp"
 
@@ -33,6 +36,13 @@ void RemoveIfListed(std::vector<Ref<T>>& list, T* item) {
 
 void ThrowTrigger::VisitFields(FieldVisitor& v) {
     Visit(v, "centerPos", centerPos);
+}
+
+void ThrowTrigger::Start() {
+    objectsInRange.reserve(TargetSearch::Of(context()).propCount());
+    if (const LootrunManager* manager = LootrunManager::instance(context())) {
+        playersInRange.reserve(manager->playerDataList.size());
+    }
 }
 
 void ThrowTrigger::Entered(GameObject& obj) {

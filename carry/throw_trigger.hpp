@@ -20,6 +20,8 @@ public:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
     // Hands over, then throws.
+    // Room for every prop and leader of the level in range at once.
+    void Start() override;
     void LateUpdate() override;
 
     // The same as the trigger hooks, by scene object.

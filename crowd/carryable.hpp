@@ -15,6 +15,8 @@ class Carryable : public RegisteredProp {
 public:
     // On the ground and not lifting yet, so carriers may still be sent to it.
     virtual bool waitingForCarriers() const = 0;
+    // Lifted, or further on its way: it never waits for carriers again.
+    virtual bool liftedForGood() const = 0;
     // Carriers still to send: all of them for an untouched prop, 0 once every point is taken.
     virtual int32_t missingCarriers() const = 0;
     virtual bool fullyAssigned() const = 0;

@@ -3,6 +3,7 @@
 #include "city/city_edge.hpp"
 #include "crowd/camera_manager.hpp"
 #include "crowd/crowd_entity.hpp"
+#include "crowd/target_search.hpp"
 #include "match/lootrun_manager.hpp"
 #include "platform/animation/animation_controller.hpp"
 #include "platform/core/context.hpp"
@@ -62,6 +63,33 @@ CrowdLeader* CrowdLeader::Of(RosterLeader* leader) {
 
 bool CrowdLeader::IsMoving() {
     return Input::Of(context()).pointerHeld();
+}
+
+void CrowdLeader::Start() {
+    ReserveRoom();
+}
+
+void CrowdLeader::ReserveRoom() {
+    TargetSearch& search = TargetSearch::Of(context());
+    search.ReserveForPlay();
+    // A crowd holds at most every figure of the level. Domes add figures as the match goes on, a
+    // few dozen in a whole match of the shipped level: room for twice the figures it starts with.
+    const size_t figures = 2 * search.memberCount();
+    for (auto* list : {&myCrowd, &toRemove, &toAdd, &dispatchExcluded_}) {
+        list->reserve(figures);
+    }
+    toAddCounted_.reserve(figures);
+    entityPoints.reserve(figures);
+    markerPooled_.reserve(figures);
+    ringScratch_.reserve(figures);
+    // Props are the level's own: none is made in play.
+    const size_t props = search.propCount();
+    carriedObjects.reserve(props);
+    chainExcluded_.reserve(props);
+    // A search hands over at most every filed collider; the figures added later have one each.
+    const size_t candidates = search.colliderCount() + figures / 2;
+    candidateScratch_.reserve(candidates);
+    overlapScratch_.reserve(candidates);
 }
 
 void CrowdLeader::Update() {

@@ -45,6 +45,8 @@ public:
     virtual bool IsMoving();
     // Movement and carry-target search while canMove; the human's first touch starts the level.
     void Update() override;
+    // Room in the per-frame lists for everything the level can put in them (see ReserveRoom).
+    void Start() override;
     // Carrier dispatch, queued crowd changes, facing.
     void LateUpdate() override;
     // Identity, colours, starting crowd, camera and event subscriptions (called by the manager).
@@ -139,6 +141,9 @@ protected:
 private:
     // A ring marker of our own, for a scene whose pool has no CirclePoint template.
     GameObject* TakeSpareMarker();
+    // Sizes the crowd, ring, chain and search lists once, before the first frame, so they never
+    // grow in a frame of play.
+    void ReserveRoom();
 
     Ref<RigidBody> body_;  // the leader's own rigid body, looked up on first use
     // Parallel to toAdd: whether that request counted a new member in trueCount, so a member

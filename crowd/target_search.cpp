@@ -5,6 +5,7 @@
 
 #include "crowd/carryable.hpp"
 #include "crowd/crowd_entity.hpp"
+#include "crowd/crowd_leader.hpp"
 #include "platform/core/context.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/physics/collider.hpp"
@@ -21,6 +22,15 @@ constexpr int64_t kMinCells = 1024;
 
 bool Free(const CrowdEntity& member) {
     return !member.leader && !member.payWall;
+}
+
+// Grows a list that must hold n in one large step (twice what it must hold now), so figures added
+// one by one in play seldom ask for more.
+template <typename T>
+void Room(std::vector<T>& list, size_t n) {
+    if (list.capacity() < n) {
+        list.reserve(2 * n);
+    }
 }
 
 }  // namespace
@@ -50,21 +60,82 @@ void TargetSearch::Unregister(std::vector<Registered<T>>& list, const T& item) {
 void TargetSearch::AddMember(CrowdEntity& member) {
     Register(members_, member);
     stale_ = true;
+    MakeRoom(1);
 }
 
 void TargetSearch::RemoveMember(CrowdEntity& member) {
     Unregister(members_, member);
+    Unregister(setAside_, member);
     stale_ = true;
 }
 
 void TargetSearch::AddProp(Carryable& prop) {
     Register(props_, prop);
     stale_ = true;
+    MakeRoom(1);
+}
+
+void TargetSearch::ReserveForPlay() {
+    // Domes add figures as the match goes on, a few dozen in a whole match of the shipped level.
+    MakeRoom(2);
+}
+
+void TargetSearch::MakeRoom(size_t figuresFactor) {
+    // Every list a filing fills holds at most every registered member and prop.
+    const size_t members = figuresFactor * memberCount();
+    const size_t filed = members + propCount();
+    Room(members_, members);
+    Room(setAside_, members);
+    Room(props_, propCount());
+    Room(liftedProps_, propCount());
+    Room(filed_, filed);
+    Room(sorted_, filed);
+    Room(cellOf_, filed);
+    Room(cellStart_,
+         static_cast<size_t>(std::max(kMinCells, kMaxCellsPerFiled * static_cast<int64_t>(filed))) + 1);
 }
 
 void TargetSearch::RemoveProp(Carryable& prop) {
     Unregister(props_, prop);
+    Unregister(liftedProps_, prop);
     stale_ = true;
+}
+
+size_t TargetSearch::colliderCount() const {
+    size_t n = 0;
+    const auto count = [&n](const auto& list) {
+        for (const auto& r : list) {
+            n += r.severalColliders ? r.item->gameObject().template CountComponents<Collider>() : 1;
+        }
+    };
+    count(members_);
+    count(setAside_);
+    count(props_);
+    count(liftedProps_);
+    return n;
+}
+
+void TargetSearch::SetAside(const Registered<CrowdEntity>& member) {
+    setAside_.push_back(member);
+    // A dome's member stays held for good; a led one only while its leader lives.
+    if (member.item->payWall) {
+        return;
+    }
+    CrowdLeader* leader = member.item->leader.Get();
+    if (std::find(setAsideLeaders_.begin(), setAsideLeaders_.end(), leader) == setAsideLeaders_.end()) {
+        setAsideLeaders_.emplace_back(leader);
+    }
+}
+
+void TargetSearch::TakeBackIfLeaderGone() {
+    const bool gone = std::any_of(setAsideLeaders_.begin(), setAsideLeaders_.end(),
+                                  [](const Ref<CrowdLeader>& leader) { return !leader; });
+    if (!gone) {
+        return;
+    }
+    members_.insert(members_.end(), setAside_.begin(), setAside_.end());
+    setAside_.clear();
+    setAsideLeaders_.clear();
 }
 
 template <typename T>
@@ -105,14 +176,29 @@ void TargetSearch::Refile() {
     filed_.clear();
     reach_ = 0.0f;
     const PhysicsWorld& world = PhysicsWorld::Of(context_);
-    for (const Registered<CrowdEntity>& member : members_) {
-        if (Free(*member.item)) {
-            File(member, world);
+    TakeBackIfLeaderGone();
+    // Set aside in place: the order the grid files them in does not reach any answer.
+    for (size_t i = 0; i < members_.size();) {
+        if (Free(*members_[i].item)) {
+            File(members_[i], world);
+            ++i;
+            continue;
         }
+        SetAside(members_[i]);
+        members_[i] = members_.back();
+        members_.pop_back();
     }
-    // Every prop: one that is not waiting for carriers now may be again before the next frame.
-    for (const Registered<Carryable>& prop : props_) {
-        File(prop, world);
+    // Every prop not lifted yet: one that is not waiting for carriers now may be again before the
+    // next frame.
+    for (size_t i = 0; i < props_.size();) {
+        if (!props_[i].item->liftedForGood()) {
+            File(props_[i], world);
+            ++i;
+            continue;
+        }
+        liftedProps_.push_back(props_[i]);
+        props_[i] = props_.back();
+        props_.pop_back();
     }
     float minX = 0.0f;
     float minZ = 0.0f;

@@ -8,10 +8,15 @@
 // free members and props that the overlap over everything would have reported, in its order.
 //
 // Limits: the grid is filed at the first search of each frame (and again after a registration
-// changed) with the members free then and every prop. Free members and props waiting for carriers
-// stand still until a leader or their carriers take them, so a place filed at the frame's first
-// search holds for the frame; a member claimed meanwhile stays filed until the next frame, and the
-// search checks it again. Nothing is allocated once the grid has grown to the level.
+// changed) with the members free then and every prop not yet lifted. Free members and props waiting
+// for carriers stand still until a leader or their carriers take them, so a place filed at the
+// frame's first search holds for the frame; a member claimed meanwhile stays filed until the next
+// frame, and the search checks it again. Nothing is allocated once the grid has grown to the level.
+//
+// A member held in a dome, or led, and a prop once lifted, stay so: the filing sets them aside
+// and stops looking at them every frame (most of a level's figures and props, late in a match). A
+// led member is free again only when its leader is gone, so the filing watches the leaders of the
+// members it set aside and takes them all back when one of those leaders is destroyed.
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +29,7 @@ class Carryable;
 class Collider;
 class Context;
 class CrowdEntity;
+class CrowdLeader;
 class GameObject;
 class PhysicsWorld;
 
@@ -41,6 +47,14 @@ public:
     // beside them, in no particular order. Clears out first.
     void Candidates(const Vec3& centre, float radius, std::vector<Collider*>& out);
 
+    // What the level holds now: every registered member and prop, and their colliders. Lists
+    // sized by these at the start hold every figure, prop and candidate the level has.
+    size_t memberCount() const { return members_.size() + setAside_.size(); }
+    size_t propCount() const { return props_.size() + liftedProps_.size(); }
+    size_t colliderCount() const;
+    // Before play: room in the filing's own lists for twice the figures registered now.
+    void ReserveForPlay();
+
 private:
     // An object with one collider is filed by it; one with several by the object.
     struct Filed {
@@ -57,6 +71,9 @@ private:
     };
 
     void Refile();
+    // Room in every list for what is registered now (members counted figuresFactor times), grown
+    // in large steps.
+    void MakeRoom(size_t figuresFactor);
     template <typename T>
     void File(const Registered<T>& r, const PhysicsWorld& world);
     int32_t Cell(float v, float origin) const;
@@ -66,9 +83,16 @@ private:
     template <typename T>
     static void Unregister(std::vector<Registered<T>>& list, const T& item);
 
+    // Members set aside while led: the leader check made at each filing.
+    void SetAside(const Registered<CrowdEntity>& member);
+    void TakeBackIfLeaderGone();
+
     Context& context_;
-    std::vector<Registered<CrowdEntity>> members_;
-    std::vector<Registered<Carryable>> props_;
+    std::vector<Registered<CrowdEntity>> members_;  // may be free: looked at by every filing
+    std::vector<Registered<Carryable>> props_;      // not lifted yet: filed every time
+    std::vector<Registered<CrowdEntity>> setAside_;
+    std::vector<Registered<Carryable>> liftedProps_;
+    std::vector<Ref<CrowdLeader>> setAsideLeaders_;  // every leader of a member set aside, once
     bool stale_ = true;
     uint64_t filedFrame_ = 0;
 

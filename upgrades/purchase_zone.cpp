@@ -70,6 +70,15 @@ void PurchaseZone::Start() {
         // The ring lies on the ground and marks how far the zone reaches.
         RenderWorld::Of(context()).Tag(ring->gameObject(), RenderTag::GroundRing, RingRadius(*ring));
     }
+    // Room for the largest payout the economy can give, so no refill grows the list in play, and
+    // for every leader in range at once.
+    if (const LootrunManager* m = LootrunManager::instance(context())) {
+        inRange.reserve(m->playerDataList.size());
+        const float most = std::max({m->minimumGuyPayout, m->maxPayoutLimits.x, m->maxPayoutLimits.y});
+        if (most > 0.0f && most < 1e6f) {
+            availableGuys.reserve(static_cast<size_t>(most) + 1);
+        }
+    }
     if (GameObject* label = ObjectPool::GetNormalObject(context(), NormalObject::DomeUI)) {
         MainCanvas* canvas = nullptr;
         context().scene().ForEachObject([&canvas](GameObject& obj) {

@@ -44,7 +44,12 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 }
 
 Vec3 Transform::ChildPosition() const {
-    return parent_->TransformPoint(localPosition_);
+    const uint64_t version = ChildHierarchyVersion();
+    if (version != worldPositionVersion_) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldPositionVersion_ = version;
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const Vec3& world) {

@@ -109,6 +109,10 @@ private:
     uint64_t version_ = 0;
     TransformWatcher* watcher_ = nullptr;
     int32_t watchTag_ = -1;
+    // A child's world position as last worked out, and the chain's newest version then: asked
+    // again of an unmoved chain, it is read back instead of walked.
+    mutable uint64_t worldPositionVersion_ = ~uint64_t{0};
+    mutable Vec3 worldPosition_{};
     ChildList children_;
     // Versions come from one count for every transform of the run, so a chain's newest version
     // can only repeat when nothing on it changed.

@@ -129,6 +129,28 @@ TEST_F(CarryObjectTest, ACarrierArrivesOnTheFrameItsWalkInTimeIsReached) {
     EXPECT_FALSE(prop->beingLifted());    // the second carrier is missing
 }
 
+TEST_F(CarryObjectTest, APinnedCarrierFacesThePropWhereverThePropTurnsOrMoves) {
+    CrowdEntity* a = Carrier(human, {2, 0.0f, 0});  // 0.5 s; the second carrier never comes
+    world.Frames(4);                                // pinned, facing the same way frame after frame
+    ASSERT_TRUE(prop->CheckedIn[0]);
+    struct Move {
+        const char* name;
+        Vec3 position;
+        float yaw;
+    };
+    for (const Move& move : {Move{"turned", {0, 0.5f, 0}, 90.0f}, Move{"moved", {3, 0.5f, -2}, 90.0f},
+                             Move{"turned back", {3, 0.5f, -2}, 0.0f}}) {
+        prop->transform().SetPosition(move.position);
+        prop->transform().SetRotation(Quat::Euler({0, move.yaw, 0}));
+        world.Frame(false);
+        const Vec3 toProp = Normalized(Vec3{move.position.x, 0, move.position.z} -
+                                       Vec3{a->transform().position().x, 0, a->transform().position().z});
+        const Vec3 facing = a->transform().localRotation() * Vec3{0, 0, 1};
+        EXPECT_NEAR(facing.x, toProp.x, 1e-5f) << move.name;
+        EXPECT_NEAR(facing.z, toProp.z, 1e-5f) << move.name;
+    }
+}
+
 TEST_F(CarryObjectTest, TheLiftStartsWhenTheLastCarrierArrives) {
     CrowdEntity* early = Carrier(human, {2, 0.0f, 0});  // 0.5 s
     CrowdEntity* late = Carrier(human, {-4, 0.0f, 0});  // 3 from point 1 at (-1, 0, 0): 1.5 s

@@ -1,7 +1,7 @@
 // The target search's grid of free members and props: whatever a sphere overlap over everything
 // finds of them, the grid hands over as candidates (a large prop whose object stands outside the
-// sphere included), never a leader's own members, and it follows members and props made or
-// destroyed in the middle of a frame.
+// sphere included), never a leader's own members nor a lifted prop, and it follows members and
+// props made or destroyed in the middle of a frame, and members whose leader is gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,13 +20,14 @@ bool Holds(const std::vector<Collider*>& list, const Collider* c) {
     return std::find(list.begin(), list.end(), c) != list.end();
 }
 
-// Of what the overlap over everything finds, what the search cares about: free members and props.
+// Of what the overlap over everything finds, what the search cares about: free members and props
+// not lifted yet.
 std::vector<Collider*> Searched(const std::vector<Collider*>& found) {
     std::vector<Collider*> out;
     for (Collider* c : found) {
         const CrowdEntity* e = c->gameObject().GetComponent<CrowdEntity>();
-        if ((e != nullptr && !e->leader && !e->payWall) ||
-            c->gameObject().GetComponent<Carryable>() != nullptr) {
+        const Carryable* prop = c->gameObject().GetComponent<Carryable>();
+        if ((e != nullptr && !e->leader && !e->payWall) || (prop != nullptr && !prop->liftedForGood())) {
             out.push_back(c);
         }
     }
@@ -94,6 +95,31 @@ TEST(TargetSearch, MembersAndPropsMadeOrDestroyedMidFrameAreFollowed) {
     search.Candidates({0, 0, 0}, 5.0f, candidates);
     EXPECT_FALSE(Holds(candidates, gone));
     EXPECT_EQ(candidates.size(), 1u);  // the member alone
+}
+
+TEST(TargetSearch, LedMembersAreCandidatesAgainOnceTheirLeaderIsGoneAndLiftedPropsNever) {
+    CrowdTestWorld world(WorldOptions{.memberPhysics = true, .ground = true});
+    CrowdLeader* leader = world.AddLeader({0, 0.5f, 0}, 4, true);
+    CarryObject* prop = world.AddProp({3, 0.5f, 0}, 1);
+    world.Frame(false);  // the starting crowd joins
+    ASSERT_EQ(leader->myCrowd.size(), 4u);
+    std::vector<const Collider*> led;
+    for (const auto& member : leader->myCrowd) {
+        led.push_back(member->gameObject().GetComponent<Collider>());
+    }
+    TargetSearch& search = TargetSearch::Of(world.context);
+    std::vector<Collider*> candidates;
+    search.Candidates({0, 0, 0}, 10.0f, candidates);  // the filing sets the led members aside
+    EXPECT_EQ(candidates.size(), 1u);                 // the prop alone
+
+    prop->state = PropState::Carried;
+    world.context.scene().Destroy(&leader->gameObject());
+    world.Frame(false);
+    search.Candidates({0, 0, 0}, 10.0f, candidates);
+    EXPECT_EQ(candidates.size(), led.size());
+    for (const Collider* c : led) {
+        EXPECT_TRUE(Holds(candidates, c));
+    }
 }
 
 }  // namespace

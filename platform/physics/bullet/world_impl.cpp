@@ -277,6 +277,7 @@ void PhysicsWorld::Impl::AddToWorld(ColliderRecord& r) {
     }
     r.boundsFresh = false;  // adding fits bounds without the contact margin a refit adds
     r.atRest = false;
+    r.steppedReachKnown = false;
     if (BelongsInQuietWorld(r)) {
         r.home = RecordHome::Quiet;
         FitGridReach(r);
@@ -310,6 +311,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(ColliderRecord& r) {
         --recordsOnLayer[static_cast<size_t>(r.layer)];
     }
     r.atRest = false;
+    r.steppedReachKnown = false;
     if (r.quiet()) {
         grid.Remove(r);
         // Bullet's object catches up with the moves the grid took, and a body takes the pose of the
@@ -359,12 +361,15 @@ void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
     Vec3 origin;
     WorldPoseOf(t, r.center, rotation, origin);
     btRigidBody* rb = r.rigid();
-    r.atRest = false;
     if (r.quiet()) {
         if (rb != nullptr && !teleport && r.poseKnown) {
             KeepMotion(r);
         }
     } else {
+        // What the stepped world measured or kept of the old pose goes (a quiet record's never
+        // counts: it is dropped as the record leaves the grid, and the cold line stays untouched).
+        r.atRest = false;
+        r.steppedReachKnown = false;
         const btTransform pose(ToBt(rotation), ToBt(origin));
         if (rb != nullptr && (r.dynamic() || teleport)) {
             rb->setCenterOfMassTransform(pose);  // a teleport: no sweep, velocity kept
@@ -379,7 +384,6 @@ void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
     r.position = t.position();
     r.rotation = rotation;
     r.origin = origin;
-    r.steppedReachKnown = false;
     r.poseKnown = true;
     r.poseBehind = false;
     r.queryVersion = ~uint64_t{0};  // the pose a query kept may be of another centre or shape
@@ -396,7 +400,6 @@ void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
 void PhysicsWorld::Impl::MovedInGrid(ColliderRecord& r) {
     // Its motion is kept by the poses the steps take (TakePose), so nothing else changes here.
     r.position = r.transform->position();
-    r.steppedReachKnown = false;
     r.poseBehind = true;
     grid.Update(r);
 }
