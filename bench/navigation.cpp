@@ -171,10 +171,17 @@ void BM_LiftPropStep(benchmark::State& state) {
     match.Retarget(0);
     match.world.Step(kStep);
     NavMeshObstacle* prop = match.context.scene().FindRoot("Prop10")->GetComponent<NavMeshObstacle>();
+    // Warm: the hole cut and filled once.
+    for (int i = 0; i < 2; ++i) {
+        prop->enabled = !prop->enabled;
+        match.world.Step(kStep);
+    }
+    const long allocationsBefore = g_allocations.load();
     for (auto _ : state) {
         prop->enabled = !prop->enabled;
         match.world.Step(kStep);
     }
+    state.counters["allocations"] = static_cast<double>(g_allocations.load() - allocationsBefore);
 }
 BENCHMARK(BM_LiftPropStep)->Unit(benchmark::kMicrosecond);
 

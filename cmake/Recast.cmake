@@ -14,6 +14,26 @@ foreach(module ${LOOTRUN_RECAST_MODULES})
     list(APPEND recast_includes ${LOOTRUN_RECAST_DIR}/${module}/Include)
 endforeach()
 
+# Small speed patches, applied to copies in the build tree (the fetched sources stay as shipped).
+# Each one leaves every result as it was; the patch file says what it changes.
+set(recast_patches DetourTileCache/Source/DetourTileCacheBuilder.cpp:recast-tilecache-merge-values.patch)
+foreach(entry ${recast_patches})
+    string(REPLACE ":" ";" entry ${entry})
+    list(GET entry 0 source)
+    list(GET entry 1 patch_file)
+    set(original ${LOOTRUN_RECAST_DIR}/${source})
+    set(patched ${CMAKE_BINARY_DIR}/recast-patched/${source})
+    set(patch_path ${CMAKE_SOURCE_DIR}/cmake/patches/${patch_file})
+    get_filename_component(patched_dir ${patched} DIRECTORY)
+    add_custom_command(OUTPUT ${patched}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${patched_dir}
+                       COMMAND patch --quiet --force -o ${patched} ${original} ${patch_path}
+                       DEPENDS ${original} ${patch_path}
+                       COMMENT "Patching ${source}")
+    list(REMOVE_ITEM recast_sources ${original})
+    list(APPEND recast_sources ${patched})
+endforeach()
+
 add_library(lootrun_recast STATIC ${recast_sources})
 target_include_directories(lootrun_recast SYSTEM PUBLIC ${recast_includes})
 # Not our code: no project warnings, and the sanitizers stay on our side of the boundary as they

@@ -2,6 +2,8 @@
 
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
@@ -25,6 +27,9 @@ namespace {
 constexpr uint32_t kBakeFormat = 1;
 constexpr char kFileMagic[8] = {'L', 'R', 'N', 'A', 'V', 'B', 'K', '1'};
 constexpr size_t kMaxFileBytes = 64u * 1024u * 1024u;
+// Bumped whenever the tile building or the carve file's layout changes what a file holds.
+constexpr uint32_t kCarveFormat = 1;
+constexpr char kCarveMagic[8] = {'L', 'R', 'N', 'A', 'V', 'C', 'V', '1'};
 
 class Writer {
 public:
@@ -90,6 +95,37 @@ bool LayerFits(const unsigned char* data, size_t size, const NavLayerGrid& grid)
            h.height > 0 && size == headerSize + cells * 3 && h.tx >= 0 && h.tx < grid.tilesX && h.ty >= 0 &&
            h.ty < grid.tilesZ && h.tlayer >= 0 && h.tlayer < 255 && h.minx <= h.maxx && h.maxx < h.width &&
            h.miny <= h.maxy && h.maxy < h.height && h.hmin <= h.hmax;
+}
+
+std::string CarveFileName(const std::vector<unsigned char>& key) {
+    return fmt::format("carve-{:016x}.bin", HashBytes(key.data(), key.size()));
+}
+
+// Whether bytes are a mesh tile whose size is exactly what its header's counts make.
+bool MeshTileFits(const unsigned char* data, size_t size) {
+    if (size < sizeof(dtMeshHeader)) {
+        return false;
+    }
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION || h.vertCount < 0 ||
+        h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 || h.detailVertCount < 0 ||
+        h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0 || h.vertCount > 65535 ||
+        h.polyCount > 65535 || h.maxLinkCount > 1 << 20 || h.detailVertCount > 1 << 20 ||
+        h.detailTriCount > 1 << 20 || h.bvNodeCount > 1 << 20 || h.offMeshConCount > 1 << 20 ||
+        h.detailMeshCount > 65535) {
+        return false;
+    }
+    const auto align = [](size_t n) { return (n + 3) & ~static_cast<size_t>(3); };
+    const auto count = [](int n) { return static_cast<size_t>(n); };
+    const size_t expected =
+        align(sizeof(dtMeshHeader)) + align(sizeof(float) * 3 * count(h.vertCount)) +
+        align(sizeof(dtPoly) * count(h.polyCount)) + align(sizeof(dtLink) * count(h.maxLinkCount)) +
+        align(sizeof(dtPolyDetail) * count(h.detailMeshCount)) +
+        align(sizeof(float) * 3 * count(h.detailVertCount)) + align(4 * count(h.detailTriCount)) +
+        align(sizeof(dtBVNode) * count(h.bvNodeCount)) +
+        align(sizeof(dtOffMeshConnection) * count(h.offMeshConCount));
+    return size == expected;
 }
 
 void HandOut(const NavBakeCache::Entry& entry, NavLayerGrid& grid, std::vector<NavLayerData>& layers) {
@@ -216,6 +252,158 @@ bool DecodeNavBake(const std::vector<unsigned char>& bytes, const std::vector<un
     }
     entry = std::move(e);
     return true;
+}
+
+std::vector<unsigned char> NavCarveKey(const std::vector<unsigned char>& bakeKey,
+                                       const std::vector<float>& boxes, bool* buildKnown) {
+    std::vector<unsigned char> key;
+    Writer w(key);
+    w.Put(kCarveFormat);
+    w.Put(static_cast<int32_t>(DT_NAVMESH_MAGIC));
+    w.Put(static_cast<int32_t>(DT_NAVMESH_VERSION));
+    std::vector<unsigned char> builds;
+    const bool known = AppendBuildOf(reinterpret_cast<const void*>(&dtBuildTileCachePolyMesh), builds) &&
+                       AppendBuildOf(reinterpret_cast<const void*>(&dtCreateNavMeshData), builds);
+    w.Bytes(builds.data(), builds.size());
+    if (buildKnown != nullptr) {
+        *buildKnown = known;
+    }
+    w.Put(static_cast<uint64_t>(bakeKey.size()));
+    w.Bytes(bakeKey.data(), bakeKey.size());
+    w.Put(static_cast<uint64_t>(boxes.size()));
+    for (const float f : boxes) {
+        w.Put(f);
+    }
+    return key;
+}
+
+std::vector<unsigned char> EncodeNavCarve(const NavBakeCache::CarveEntry& entry) {
+    std::vector<unsigned char> out;
+    Writer w(out);
+    w.Bytes(reinterpret_cast<const unsigned char*>(kCarveMagic), sizeof kCarveMagic);
+    w.Put(static_cast<uint64_t>(entry.key.size()));
+    w.Bytes(entry.key.data(), entry.key.size());
+    w.Put(static_cast<uint64_t>(entry.tiles.size()));
+    for (const NavBakeCache::CarvedTile& t : entry.tiles) {
+        w.Put(t.layer);
+        w.Put(static_cast<uint64_t>(t.areas.size()));
+        w.Bytes(t.areas.data(), t.areas.size());
+        w.Put(static_cast<uint64_t>(t.data.size()));
+        w.Bytes(t.data.data(), t.data.size());
+    }
+    w.Put(HashBytes(out.data(), out.size()));
+    return out;
+}
+
+bool DecodeNavCarve(const std::vector<unsigned char>& bytes, const std::vector<unsigned char>& key,
+                    NavBakeCache::CarveEntry& entry) {
+    uint64_t sum = 0;
+    if (bytes.size() < sizeof kCarveMagic + sizeof sum || bytes.size() > kMaxFileBytes) {
+        return false;
+    }
+    const size_t body = bytes.size() - sizeof sum;
+    std::memcpy(&sum, bytes.data() + body, sizeof sum);
+    if (sum != HashBytes(bytes.data(), body)) {
+        return false;
+    }
+    Reader r(bytes.data(), body);
+    const unsigned char* magic = nullptr;
+    uint64_t keySize = 0;
+    const unsigned char* keyBytes = nullptr;
+    uint64_t count = 0;
+    if (!r.Bytes(sizeof kCarveMagic, magic) || std::memcmp(magic, kCarveMagic, sizeof kCarveMagic) != 0 ||
+        !r.Get(keySize) || keySize != key.size() || !r.Bytes(key.size(), keyBytes) ||
+        !std::equal(key.begin(), key.end(), keyBytes) || !r.Get(count) || count > 65536) {
+        return false;
+    }
+    NavBakeCache::CarveEntry e;
+    e.key = key;
+    e.tiles.resize(static_cast<size_t>(count));
+    for (NavBakeCache::CarvedTile& t : e.tiles) {
+        uint64_t areas = 0;
+        uint64_t size = 0;
+        const unsigned char* a = nullptr;
+        const unsigned char* d = nullptr;
+        // A layer's side is at most 255 cells.
+        if (!r.Get(t.layer) || t.layer < 0 || !r.Get(areas) || areas == 0 || areas > 255u * 255u ||
+            !r.Bytes(static_cast<size_t>(areas), a) || !r.Get(size) || size > r.left() ||
+            !r.Bytes(static_cast<size_t>(size), d) ||
+            (size != 0 && !MeshTileFits(d, static_cast<size_t>(size)))) {
+            return false;
+        }
+        t.areas.assign(a, a + areas);
+        t.data.assign(d, d + size);
+    }
+    if (r.left() != 0) {
+        return false;
+    }
+    entry = std::move(e);
+    return true;
+}
+
+bool NavBakeCache::CarvedTiles(const std::vector<unsigned char>& key, bool useFiles,
+                               std::vector<CarvedTile>& tiles) {
+    for (size_t i = 0; i < carves_.size(); ++i) {
+        if (carves_[i].key == key) {
+            std::rotate(carves_.begin() + static_cast<std::ptrdiff_t>(i),
+                        carves_.begin() + static_cast<std::ptrdiff_t>(i) + 1, carves_.end());
+            ++stats_.carvesFromMemory;
+            tiles = carves_.back().tiles;
+            return true;
+        }
+    }
+    if (!useFiles || folder_.empty()) {
+        return false;
+    }
+    const std::filesystem::path path = std::filesystem::path(folder_) / CarveFileName(key);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    if (size <= kMaxFileBytes) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+        if (!in || static_cast<size_t>(in.gcount()) != size) {
+            bytes.clear();
+        }
+    }
+    CarveEntry entry;
+    if (!DecodeNavCarve(bytes, key, entry)) {
+        ++stats_.carveFilesRefused;
+        return false;
+    }
+    ++stats_.carvesFromFile;
+    tiles = entry.tiles;
+    if (carves_.size() >= kKeptCarves) {
+        carves_.erase(carves_.begin());
+    }
+    carves_.push_back(std::move(entry));
+    return true;
+}
+
+void NavBakeCache::KeepCarvedTiles(std::vector<unsigned char> key, bool useFiles,
+                                   std::vector<CarvedTile> tiles) {
+    CarveEntry entry{std::move(key), std::move(tiles)};
+    if (useFiles && !folder_.empty()) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+        const std::vector<unsigned char> bytes = EncodeNavCarve(entry);
+        std::string error;
+        // A cache that cannot be written only costs the next run the carving.
+        if (WriteFileAtomically((fs::path(folder_) / CarveFileName(entry.key)).string(),
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                error)) {
+            PruneKeptFiles(folder_, "carve-", ".bin", kKeptCarves);
+        }
+    }
+    if (carves_.size() >= kKeptCarves) {
+        carves_.erase(carves_.begin());
+    }
+    carves_.push_back(std::move(entry));
 }
 
 bool NavBakeCache::Layers(const NavBakeSettings& settings, const std::vector<NavInputBox>& walkable,

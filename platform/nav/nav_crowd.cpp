@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace lr {
@@ -67,6 +68,9 @@ bool NavCrowd::Init(dtNavMesh* mesh, float maxAgentRadius) {
     const float* ext = crowd_->getQueryHalfExtents();
     placement_ = ToVec(ext);
     path_ = std::make_unique<NavPolyRef[]>(NavQuery::kMaxPathPolys);
+    routes_ = std::make_unique<Route[]>(kMaxAgents);
+    routePolys_ = std::make_unique<NavPolyRef[]>(static_cast<size_t>(kMaxAgents) * NavQuery::kMaxPathPolys);
+    routeCorners_ = std::make_unique<float[]>(static_cast<size_t>(kMaxAgents) * NavQuery::kMaxCorners * 3);
     return true;
 }
 
@@ -199,13 +203,99 @@ NavPathStatus NavCrowd::Status(int index) const {
                                                        : NavPathStatus::PathPartial;
 }
 
-float NavCrowd::Remaining(int index) const {
-    if (!HasTarget(index)) {
-        return std::numeric_limits<float>::infinity();
+void NavCrowd::MeshChanged() {
+    if (routes_ != nullptr) {
+        for (int i = 0; i < kMaxAgents; ++i) {
+            routes_[static_cast<size_t>(i)].known = false;
+        }
     }
-    const dtCrowdAgent* ag = crowd_->getAgent(index);
-    const dtPathCorridor& c = ag->corridor;
-    return query_.PathLength(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount());
+}
+
+// Summed as the full corner path is: from the agent to the start corner, then corner to corner,
+// and when the corners filled the buffer, on to the end.
+float NavCrowd::RouteLength(const float* start, const float* end, const float* head, const float* corners,
+                            int count) const {
+    float length = dtVdist(start, head);
+    const float* previous = head;
+    for (int i = 1; i < count; ++i) {
+        const float* p = corners + (i - 1) * 3;
+        length += dtVdist(previous, p);
+        previous = p;
+    }
+    if (count == NavQuery::kMaxCorners) {
+        length += dtVdist(previous, end);
+    }
+    return length;
+}
+
+float NavCrowd::Remaining(int index) {
+    const float inf = std::numeric_limits<float>::infinity();
+    if (!HasTarget(index)) {
+        return inf;
+    }
+    const dtPathCorridor& c = crowd_->getAgent(index)->corridor;
+    const float* start = c.getPos();
+    const float* end = c.getTarget();
+    const NavPolyRef* path = c.getPath();
+    const int count = c.getPathCount();
+    const dtNavMeshQuery* q = query_.raw();
+    if (q == nullptr || count <= 0) {
+        return inf;
+    }
+    // The start and the first corner after it.
+    float head[6];
+    NavPolyRef headRefs[2] = {0, 0};
+    int n = 0;
+    const dtStatus status = q->findStraightPath(start, end, path, count, head, nullptr, headRefs, &n, 2);
+    if (dtStatusFailed(status) || n <= 0) {
+        return inf;
+    }
+    if (n < 2 || headRefs[1] == 0 || (status & DT_PARTIAL_RESULT) != 0) {
+        // The whole corner path: the end, or as far as the path could be followed.
+        return RouteLength(start, end, head, head + 3, n);
+    }
+    // The first corner lies on the portal into headRefs[1]; placed by that polygon, which must
+    // occur once on the path.
+    int at = -1;
+    for (int i = 1; i < count; ++i) {
+        if (path[i] == headRefs[1]) {
+            if (at >= 0) {
+                at = -1;
+                break;
+            }
+            at = i;
+        }
+    }
+    Route& route = routes_[static_cast<size_t>(index)];
+    NavPolyRef* polys = routePolys_.get() + static_cast<size_t>(index) * NavQuery::kMaxPathPolys;
+    float* corners = routeCorners_.get() + static_cast<size_t>(index) * NavQuery::kMaxCorners * 3;
+    const int rest = at >= 0 ? count - at : 0;
+    if (at >= 0 && route.known && route.firstRef == headRefs[1] && route.rest == rest &&
+        std::memcmp(route.first, head + 3, sizeof(route.first)) == 0 &&
+        std::memcmp(route.end, end, sizeof(route.end)) == 0 &&
+        std::memcmp(polys, path + at, sizeof(NavPolyRef) * static_cast<size_t>(rest)) == 0) {
+        return RouteLength(start, end, head, corners, route.corners);
+    }
+    // Worked out in full, and kept when it can be told again.
+    float* all = query_.cornerScratch();
+    n = 0;
+    if (dtStatusFailed(
+            q->findStraightPath(start, end, path, count, all, nullptr, nullptr, &n, NavQuery::kMaxCorners)) ||
+        n <= 0) {
+        route.known = false;
+        return inf;
+    }
+    route.known = at >= 0 && n >= 2;
+    if (route.known) {
+        std::memcpy(route.first, head + 3, sizeof(route.first));
+        std::memcpy(route.end, end, sizeof(route.end));
+        route.firstRef = headRefs[1];
+        route.rest = rest;
+        route.corners = n;
+        std::memcpy(polys, path + at, sizeof(NavPolyRef) * static_cast<size_t>(rest));
+        std::memcpy(corners, all + 3, sizeof(float) * 3 * static_cast<size_t>(n - 1));
+    }
+    return RouteLength(start, end, all, all + 3, n);
 }
 
 int NavCrowd::Corners(int index, Vec3* corners, int maxCorners) const {

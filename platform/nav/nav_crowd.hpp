@@ -58,15 +58,37 @@ public:
     Vec3 Velocity(int index) const;
     // Status of the path the agent follows now, and the length of the rest of it.
     NavPathStatus Status(int index) const;
-    float Remaining(int index) const;
+    float Remaining(int index);
+    // The mesh changed (tiles were rebuilt): routes worked out before are not reused.
+    void MeshChanged();
     // Corner points of the rest of the path the agent follows now, its own position first; the
     // count written (at most maxCorners), 0 without a path.
     int Corners(int index, Vec3* corners, int maxCorners) const;
 
 private:
+    // The corners of an agent's path after its first one, kept from the last time the path was
+    // worked out in full. Past a corner, the funnel goes on from that corner alone: what follows
+    // depends only on the corner, the polygons after it and the end. So while the first corner, the
+    // polygons from it on and the end stay as they were, so do the corners after it.
+    struct Route {
+        bool known = false;
+        float first[3] = {};
+        NavPolyRef firstRef = 0;  // the polygon past the portal the first corner lies on
+        float end[3] = {};
+        int rest = 0;     // polygons from firstRef to the end of the path
+        int corners = 0;  // corners of the whole path, the start included
+    };
+    float RouteLength(const float* start, const float* end, const float* head, const float* corners,
+                      int count) const;
+
     dtCrowd* crowd_ = nullptr;
     NavQuery query_;
     std::unique_ptr<NavPolyRef[]> path_;
+    // Per agent slot: its route, the polygons it was worked out along (kMaxPathPolys a slot) and
+    // its corners after the start (kMaxCorners points a slot).
+    std::unique_ptr<Route[]> routes_;
+    std::unique_ptr<NavPolyRef[]> routePolys_;
+    std::unique_ptr<float[]> routeCorners_;
     Vec3 placement_{};
     float maxRadius_ = 0.0f;
     int count_ = 0;

@@ -55,6 +55,8 @@ public:
                 int maxCorners) const;
     // Length of the corner path along a polygon path; +infinity when it cannot be found.
     float PathLength(const float* start, const float* end, const NavPolyRef* path, int count) const;
+    // Room for kMaxCorners corner points, for callers that find corners themselves.
+    float* cornerScratch() const { return cornerScratch_.get(); }
 
 private:
     dtNavMeshQuery* query_ = nullptr;

@@ -21,8 +21,20 @@ namespace lr {
 
 namespace {
 
+// Told of each layer the carving cache decompresses to rebuild a tile.
+struct LayerWatcher {
+    // The grids (heights, areas, connections) of the layer stored at `compressed`; true stops the
+    // rebuild there (its outcome is already known).
+    virtual bool Decompressed(const unsigned char* compressed, const unsigned char* grids) = 0;
+
+protected:
+    ~LayerWatcher() = default;
+};
+
 // The layers are small and rebuilt rarely: they are stored as they are.
 struct PassThroughCompressor final : dtTileCacheCompressor {
+    LayerWatcher* watcher = nullptr;
+
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override {
@@ -40,6 +52,9 @@ struct PassThroughCompressor final : dtTileCacheCompressor {
         }
         std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
         *bufferSize = compressedSize;
+        if (watcher != nullptr && watcher->Decompressed(compressed, buffer)) {
+            return DT_FAILURE;
+        }
         return DT_SUCCESS;
     }
 };
@@ -126,9 +141,34 @@ constexpr int kMaxTilesPerBatch = 64;
 // Bound on update calls per flush; each call rebuilds one tile.
 constexpr int kMaxUpdatesPerFlush = 1 << 16;
 
+// A copy of a mesh tile's data as the builder made it, before the mesh linked it to its
+// neighbours: adding a tile only writes its links and each polygon's first link. Empty on failure.
+unsigned char* CopyAsBuilt(const dtMeshTile& tile) {
+    const dtMeshHeader& h = *tile.header;
+    const size_t headerSize = static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtMeshHeader))));
+    const size_t vertsSize = static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(float)) * 3 * h.vertCount));
+    const size_t polysSize = static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtPoly)) * h.polyCount));
+    const size_t linksSize = static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount));
+    const size_t size = static_cast<size_t>(tile.dataSize);
+    if (headerSize + vertsSize + polysSize + linksSize > size) {
+        return nullptr;
+    }
+    auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(copy, tile.data, size);
+    auto* polys = reinterpret_cast<dtPoly*>(copy + headerSize + vertsSize);
+    for (int i = 0; i < h.polyCount; ++i) {
+        polys[i].firstLink = 0;
+    }
+    std::memset(copy + headerSize + vertsSize + polysSize, 0, linksSize);
+    return copy;
+}
+
 }  // namespace
 
-struct NavTileMesh::Parts {
+struct NavTileMesh::Parts final : LayerWatcher {
     PassThroughCompressor compressor;
     WalkableAreaProcess process;
     ScratchAlloc alloc;
@@ -140,6 +180,211 @@ struct NavTileMesh::Parts {
     // The polygons are not made yet: the first flush makes them, after carving the holes queued
     // since the bake, so a tile carved at load is built once.
     bool polygonsPending = false;
+
+    // What each baked layer's polygons were last built from: its walkable areas once the obstacles
+    // touching it were cut out. The rest of a build's input (heights, connections, settings) is
+    // fixed since the bake, so a rebuild from the same areas gives the very same tile. A hole whose
+    // box only grazes a tile's bounds, or lies inside another hole there, leaves the areas as
+    // they were; such a tile is put back as it is instead of being built again.
+    struct LayerRecord {
+        std::vector<unsigned char> areas;
+        bool hasTile = false;  // the build gave polygons (else the mesh has no tile there)
+        bool known = false;
+    };
+    std::vector<LayerRecord> records;  // by the carving cache's tile index
+    // The stored layers by the address of their bytes, to tell which one is decompressed.
+    std::vector<std::pair<const unsigned char*, int>> layerAt;
+    bool mayReuse = false;  // while applying queued changes (the bake builds every tile itself)
+    int building = -1;      // the layer being built now, and the areas it is built from
+    std::vector<unsigned char> buildingAreas;
+    int reusing = -1;  // the layer whose tile is to be put back as it is
+    // One past the highest obstacle slot ever handed out: the slots above have always been empty
+    // (the cache hands out the lowest free ones first, so this stays near the obstacle count).
+    int obstacleSlots = 0;
+    NavTileMesh::CarveCounts counts;
+
+    // Tiles carved at load by an earlier load of the same level with the same props, and those
+    // carved at this load to keep for the next (see NavBakeCache::CarvedTile).
+    NavBakeCache* bakeCache = nullptr;
+    std::vector<unsigned char> bakeKey;
+    bool bakeKeyKnown = false;
+    std::vector<float> loadBoxes;  // every box queued before the polygons were made
+    std::vector<NavBakeCache::CarvedTile> kept;
+    std::vector<NavBakeCache::CarvedTile> carvedNow;
+    bool recordCarves = false;
+    const NavBakeCache::CarvedTile* keptHit = nullptr;
+
+    void IndexLayers() {
+        records.assign(static_cast<size_t>(cache->getTileCount()), LayerRecord{});
+        layerAt.clear();
+        for (int i = 0; i < cache->getTileCount(); ++i) {
+            const dtCompressedTile* t = cache->getTile(i);
+            if (t->header != nullptr && t->compressed != nullptr) {
+                layerAt.emplace_back(t->compressed, i);
+            }
+        }
+        std::sort(layerAt.begin(), layerAt.end());
+        compressor.watcher = this;
+    }
+
+    bool Decompressed(const unsigned char* compressed, const unsigned char* grids) override {
+        const auto it = std::lower_bound(layerAt.begin(), layerAt.end(), std::make_pair(compressed, 0));
+        if (it == layerAt.end() || it->first != compressed) {
+            return false;
+        }
+        const int index = it->second;
+        const dtCompressedTile* tile = cache->getTile(index);
+        const dtCompressedTileRef ref = cache->getTileRef(tile);
+        const dtTileCacheLayerHeader& h = *tile->header;
+        const size_t grid = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
+        // The obstacles are cut out just as the cache does next, on a copy of the areas.
+        buildingAreas.assign(grids + grid, grids + 2 * grid);
+        dtTileCacheLayer layer{};
+        layer.header = tile->header;
+        layer.heights = const_cast<unsigned char*>(grids);
+        layer.areas = buildingAreas.data();
+        layer.cons = const_cast<unsigned char*>(grids + 2 * grid);
+        const dtTileCacheParams& p = *cache->getParams();
+        for (int i = 0; i < obstacleSlots; ++i) {
+            const dtTileCacheObstacle& ob = *cache->getObstacle(i);
+            if (ob.state == DT_OBSTACLE_EMPTY || ob.state == DT_OBSTACLE_REMOVING ||
+                std::find(ob.touched, ob.touched + ob.ntouched, ref) == ob.touched + ob.ntouched) {
+                continue;
+            }
+            if (ob.type == DT_OBSTACLE_CYLINDER) {
+                dtMarkCylinderArea(layer, h.bmin, p.cs, p.ch, ob.cylinder.pos, ob.cylinder.radius,
+                                   ob.cylinder.height, 0);
+            } else if (ob.type == DT_OBSTACLE_BOX) {
+                dtMarkBoxArea(layer, h.bmin, p.cs, p.ch, ob.box.bmin, ob.box.bmax, 0);
+            } else if (ob.type == DT_OBSTACLE_ORIENTED_BOX) {
+                dtMarkBoxArea(layer, h.bmin, p.cs, p.ch, ob.orientedBox.center, ob.orientedBox.halfExtents,
+                              ob.orientedBox.rotAux, 0);
+            }
+        }
+        for (const NavBakeCache::CarvedTile& t : kept) {
+            if (t.layer == index && t.areas == buildingAreas) {
+                keptHit = &t;
+                return true;
+            }
+        }
+        const LayerRecord& record = records[static_cast<size_t>(index)];
+        if (mayReuse && record.known && record.areas == buildingAreas &&
+            record.hasTile == (mesh->getTileRefAt(h.tx, h.ty, h.tlayer) != 0)) {
+            reusing = index;
+            return true;
+        }
+        building = index;
+        return false;
+    }
+
+    // Settles one tile build of the cache (or its skip): records what the tile came from, or puts
+    // a tile whose areas did not change back in the mesh, as the build would have.
+    void Built(dtStatus status) {
+        if (keptHit != nullptr) {
+            PutKept(*keptHit);
+            keptHit = nullptr;
+        }
+        if (reusing >= 0) {
+            LayerRecord& record = records[static_cast<size_t>(reusing)];
+            const dtTileCacheLayerHeader& h = *cache->getTile(reusing)->header;
+            const dtTileRef old = mesh->getTileRefAt(h.tx, h.ty, h.tlayer);
+            const dtMeshTile* tile = old != 0 ? mesh->getTileByRef(old) : nullptr;
+            const int size = tile != nullptr ? tile->dataSize : 0;
+            unsigned char* copy = tile != nullptr ? CopyAsBuilt(*tile) : nullptr;
+            if (tile != nullptr && copy == nullptr) {
+                // No room for the copy: the tile stays as it is, as after a failed build.
+                record.known = false;
+            } else {
+                mesh->removeTile(old, nullptr, nullptr);
+                if (copy != nullptr &&
+                    dtStatusFailed(mesh->addTile(copy, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                    dtFree(copy);
+                    record.known = false;
+                }
+                ++counts.reused;
+            }
+            reusing = -1;
+        }
+        if (building >= 0) {
+            LayerRecord& record = records[static_cast<size_t>(building)];
+            record.known = dtStatusSucceed(status);
+            if (record.known) {
+                record.areas.swap(buildingAreas);
+                const dtTileCacheLayerHeader& h = *cache->getTile(building)->header;
+                record.hasTile = mesh->getTileRefAt(h.tx, h.ty, h.tlayer) != 0;
+            }
+            ++counts.built;
+            if (recordCarves && record.known) {
+                NavBakeCache::CarvedTile t;
+                t.layer = building;
+                t.areas = record.areas;
+                if (record.hasTile) {
+                    const dtCompressedTile* ct = cache->getTile(building);
+                    const dtMeshTile* tile = mesh->getTileByRef(
+                        mesh->getTileRefAt(ct->header->tx, ct->header->ty, ct->header->tlayer));
+                    unsigned char* copy = CopyAsBuilt(*tile);
+                    if (copy == nullptr) {
+                        recordCarves = false;  // nothing whole to keep
+                    } else {
+                        t.data.assign(copy, copy + tile->dataSize);
+                        dtFree(copy);
+                    }
+                }
+                carvedNow.push_back(std::move(t));
+            }
+            building = -1;
+        }
+    }
+
+    // Puts a kept tile in the mesh, as building its layer from the same areas would.
+    void PutKept(const NavBakeCache::CarvedTile& t) {
+        LayerRecord& record = records[static_cast<size_t>(t.layer)];
+        const dtTileCacheLayerHeader& h = *cache->getTile(t.layer)->header;
+        unsigned char* copy = nullptr;
+        if (!t.data.empty()) {
+            copy = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
+            if (copy == nullptr) {
+                record.known = false;  // the tile stays as it is, as after a failed build
+                return;
+            }
+            std::memcpy(copy, t.data.data(), t.data.size());
+        }
+        mesh->removeTile(mesh->getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
+        record.known = true;
+        record.hasTile = copy != nullptr;
+        if (copy != nullptr && dtStatusFailed(mesh->addTile(copy, static_cast<int>(t.data.size()),
+                                                            DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(copy);
+            record.known = false;
+        }
+        record.areas = t.areas;
+        ++counts.kept;
+        if (recordCarves) {
+            carvedNow.push_back(t);
+        }
+    }
+
+    // Takes the kept tiles that fit this bake's layers: the right grid, a mesh tile for its place.
+    void TakeKept(std::vector<NavBakeCache::CarvedTile> tiles) {
+        kept.clear();
+        for (NavBakeCache::CarvedTile& t : tiles) {
+            if (t.layer >= cache->getTileCount()) {
+                continue;
+            }
+            const dtTileCacheLayerHeader* h = cache->getTile(t.layer)->header;
+            if (h == nullptr || t.areas.size() != static_cast<size_t>(h->width) * h->height) {
+                continue;
+            }
+            if (!t.data.empty()) {
+                dtMeshHeader m;
+                std::memcpy(&m, t.data.data(), sizeof m);
+                if (m.x != h->tx || m.y != h->ty || m.layer != h->tlayer) {
+                    continue;
+                }
+            }
+            kept.push_back(std::move(t));
+        }
+    }
 
     // Counts the tiles a queued change of the obstacle rebuilds.
     void CountTiles(const dtTileCacheObstacle& ob, bool added) {
@@ -257,11 +502,16 @@ bool NavTileMesh::Build(const NavBakeSettings& settings, const std::vector<NavIn
         }
     }
     layers.clear();
+    parts->IndexLayers();
     tilesX_ = grid.tilesX;
     tilesZ_ = grid.tilesZ;
     parts_ = std::move(parts);
     if (polygons == Polygons::AfterCarving) {
         parts_->polygonsPending = true;
+        if (cache != nullptr) {
+            parts_->bakeCache = cache;
+            parts_->bakeKey = NavBakeKey(settings_, walkable, blockers, &parts_->bakeKeyKnown);
+        }
         return true;
     }
     int empty = 0;
@@ -293,9 +543,12 @@ bool NavTileMesh::BuildMissingTiles(int& empty) {
                     continue;
                 }
                 const int layer = tile->header->tlayer;
-                if (mesh.getTileRefAt(tx, tz, layer) == 0 &&
-                    dtStatusFailed(cache.buildNavMeshTile(refs[i], &mesh))) {
-                    return false;
+                if (mesh.getTileRefAt(tx, tz, layer) == 0) {
+                    const dtStatus status = cache.buildNavMeshTile(refs[i], &mesh);
+                    parts_->Built(status);
+                    if (dtStatusFailed(status)) {
+                        return false;
+                    }
                 }
                 empty += mesh.getTileRefAt(tx, tz, layer) == 0 ? 1 : 0;
             }
@@ -323,6 +576,11 @@ uint32_t NavTileMesh::AddBox(const Vec3& center, const Vec3& halfExtents, float 
         return 0;
     }
     ++queued_;
+    if (parts_->polygonsPending && parts_->bakeCache != nullptr) {
+        parts_->loadBoxes.insert(parts_->loadBoxes.end(), {c[0], c[1], c[2], h[0], h[1], h[2], yawRadians});
+    }
+    parts_->obstacleSlots =
+        std::max(parts_->obstacleSlots, static_cast<int>(parts_->cache->decodeObstacleIdObstacle(ref)) + 1);
     if (const dtTileCacheObstacle* ob = parts_->cache->getObstacleByRef(ref)) {
         parts_->CountTiles(*ob, true);
     }
@@ -332,6 +590,10 @@ uint32_t NavTileMesh::AddBox(const Vec3& center, const Vec3& halfExtents, float 
 void NavTileMesh::Remove(uint32_t obstacle) {
     if (obstacle == 0 || !SubmitRoom()) {
         return;
+    }
+    if (parts_->polygonsPending) {
+        // Kept carvings are told by the boxes added alone.
+        parts_->bakeCache = nullptr;
     }
     const dtTileCacheObstacle* ob = parts_->cache->getObstacleByRef(obstacle);
     if (dtStatusSucceed(parts_->cache->removeObstacle(obstacle))) {
@@ -346,10 +608,34 @@ bool NavTileMesh::ApplyQueued() {
     if (!parts_ || queued_ == 0) {
         return false;
     }
-    bool upToDate = false;
-    for (int i = 0; i < kMaxUpdatesPerFlush && !upToDate; ++i) {
-        parts_->cache->update(0.0f, parts_->mesh, &upToDate);
+    Parts& p = *parts_;
+    // The standing props carving the fresh mesh at load, a batch at a time: each batch's tiles
+    // come from an earlier load of the same level and props when kept (by every box queued so far).
+    std::vector<unsigned char> carveKey;
+    bool useFiles = false;
+    if (p.polygonsPending && p.bakeCache != nullptr && !p.loadBoxes.empty()) {
+        bool buildKnown = false;
+        carveKey = NavCarveKey(p.bakeKey, p.loadBoxes, &buildKnown);
+        useFiles = buildKnown && p.bakeKeyKnown;
+        std::vector<NavBakeCache::CarvedTile> tiles;
+        if (p.bakeCache->CarvedTiles(carveKey, useFiles, tiles)) {
+            p.TakeKept(std::move(tiles));
+        } else {
+            p.recordCarves = true;
+        }
     }
+    bool upToDate = false;
+    p.mayReuse = reuseUnchangedTiles;
+    for (int i = 0; i < kMaxUpdatesPerFlush && !upToDate; ++i) {
+        p.Built(p.cache->update(0.0f, p.mesh, &upToDate));
+    }
+    p.mayReuse = false;
+    if (p.recordCarves) {
+        p.bakeCache->KeepCarvedTiles(std::move(carveKey), useFiles, std::move(p.carvedNow));
+    }
+    p.recordCarves = false;
+    p.carvedNow.clear();
+    p.kept.clear();
     queued_ = 0;
     parts_->batchTileCount = 0;
     return true;
@@ -368,6 +654,7 @@ bool NavTileMesh::FinishBuild() {
     Flush();
     if (parts_->polygonsPending) {
         parts_->polygonsPending = false;
+        parts_->loadBoxes.clear();
         int empty = 0;
         // A layer left without polygons may have had some before its holes: only a bare bake tells.
         return BuildMissingTiles(empty) && empty == 0;
@@ -389,6 +676,10 @@ int SumOverTiles(const dtNavMesh& m, PerTile perTile) {
 }
 
 }  // namespace
+
+NavTileMesh::CarveCounts NavTileMesh::carveCounts() const {
+    return parts_ ? parts_->counts : CarveCounts{};
+}
 
 int NavTileMesh::TileCount() const {
     return parts_ ? SumOverTiles(*parts_->mesh, [](const dtMeshHeader&) { return 1; }) : 0;

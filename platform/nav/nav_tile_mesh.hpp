@@ -53,6 +53,17 @@ public:
     int TileCount() const;
     int PolygonCount() const;
 
+    // Tile builds since the bake: made from their layer, or put back as they were because the
+    // change left the layer's walkable areas as they were.
+    struct CarveCounts {
+        int built = 0;
+        int reused = 0;
+        int kept = 0;  // carved at load from the tiles an earlier load of the same level kept
+    };
+    CarveCounts carveCounts() const;
+    // Off: every queued tile is built from its layer again (to compare against).
+    bool reuseUnchangedTiles = true;
+
 private:
     struct Parts;
     // Applies the queued batch first when the next change might not fit in it.

@@ -337,6 +337,9 @@ struct NavWorld::Impl {
             return;
         }
         const bool meshChanged = SyncObstacles();
+        if (meshChanged) {
+            crowd.MeshChanged();
+        }
         std::erase_if(agents, [this](AgentRecord& r) {
             if (r.alive) {
                 return false;

@@ -1,6 +1,7 @@
 // Agents walking the mesh: planning, arrival, path status, enabling, avoidance, determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -148,6 +149,42 @@ TEST(NavAgent, ThePathItWalksRunsFromItAroundTheWallToItsDestination) {
     s.Frames(1);
     s.world.AgentPath(*agent, path);
     EXPECT_TRUE(path.empty()) << "a disabled agent walks nowhere";
+}
+
+// The rest of the path is worked out afresh only when its first corner or the polygons past it
+// change; every frame it must still be the length of the corner path from where the agent is.
+TEST(NavAgent, RemainingDistanceIsTheRestOfTheCornerPathEveryFrame) {
+    NavScene s;
+    // Two walls, open at opposite ends, so the path zigzags round four corners; a prop in the
+    // second gap is lifted half way.
+    ASSERT_TRUE(s.BakeFloor({}, {FlatBox({-4, 1, -2}, {1, 2, 16}), FlatBox({4, 1, 2}, {1, 2, 16})}));
+    NavMeshObstacle* prop = s.Prop("Prop", {4, 0, -8}, {1, 1, 1});
+    NavMeshAgent* agent = s.Agent("Leader", {-12, 0, -6});
+    s.Frames(1);
+    ASSERT_TRUE(agent->SetDestination({12, 0, 6}));
+    std::vector<Vec3> path;
+    size_t mostCorners = 0;
+    int checked = 0;
+    for (int frame = 0; frame < 60 * 30 && agent->remainingDistance() > 0.05f; ++frame) {
+        if (frame == 240) {
+            prop->enabled = false;
+        }
+        s.Frames(1);
+        s.world.AgentPath(*agent, path);
+        if (path.empty()) {
+            continue;
+        }
+        float length = Distance(agent->transform().position(), path[0]);
+        for (size_t i = 1; i < path.size(); ++i) {
+            length += Distance(path[i - 1], path[i]);
+        }
+        mostCorners = std::max(mostCorners, path.size());
+        ASSERT_NEAR(agent->remainingDistance(), length, 1e-3f) << "frame " << frame;
+        ++checked;
+    }
+    EXPECT_GE(mostCorners, 5u) << "start, four corners round the walls, end";
+    EXPECT_GT(checked, 300);
+    EXPECT_LT(agent->remainingDistance(), 0.05f) << "it arrived";
 }
 
 TEST(NavAgent, NoMeshMeansNoDestination) {
