@@ -21,6 +21,25 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t hash) {
     return hash;
 }
 
+uint64_t HashLongBytes(const void* data, size_t size, uint64_t hash) {
+    constexpr uint64_t kPrime = 0x100000001b3ULL;
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t lanes[4] = {hash, hash, hash, hash};
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        lanes[0] = (lanes[0] ^ p[i]) * kPrime;
+        lanes[1] = (lanes[1] ^ p[i + 1]) * kPrime;
+        lanes[2] = (lanes[2] ^ p[i + 2]) * kPrime;
+        lanes[3] = (lanes[3] ^ p[i + 3]) * kPrime;
+    }
+    for (size_t lane = 0; i < size; ++i, ++lane) {
+        lanes[lane] = (lanes[lane] ^ p[i]) * kPrime;
+    }
+    const uint64_t length = size;
+    uint64_t out = HashBytes(&length, sizeof length, hash);
+    return HashBytes(lanes, sizeof lanes, out);
+}
+
 bool AppendBuildOf(const void* code, std::vector<unsigned char>& out) {
     Dl_info info{};
     struct stat st {};

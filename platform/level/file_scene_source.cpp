@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kStampPrefix = "checked";
 constexpr size_t kKeptStamps = 16;
+// The second hash of a scene's text starts from another basis than the first.
+constexpr uint64_t kTextCheckBasis = 0x84222325cbf29ce4ULL;
 
 }  // namespace
 
@@ -95,7 +97,12 @@ bool FileSceneSource::CheckScenes(std::string& error) {
                 const std::string place = "contract " + std::to_string(i) + "\n";
                 stamp.insert(stamp.end(), place.begin(), place.end());
             }
-            stamp.insert(stamp.end(), text.begin(), text.end());
+            // The text by two hashes of it, not the text itself: the stamp's own hashes then run
+            // over a few bytes instead of twice over the whole scene.
+            const uint64_t digests[] = {HashLongBytes(text.data(), text.size()),
+                                        HashLongBytes(text.data(), text.size(), kTextCheckBasis)};
+            const auto* bytes = reinterpret_cast<const unsigned char*>(digests);
+            stamp.insert(stamp.end(), bytes, bytes + sizeof digests);
             if (HasStamp(checkStampFolder, kStampPrefix, stamp)) {
                 continue;
             }

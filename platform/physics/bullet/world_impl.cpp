@@ -51,8 +51,24 @@ btCollisionAlgorithm* PairDispatcher::findAlgorithm(const btCollisionObjectWrapp
     return btCollisionDispatcher::findAlgorithm(body0, body1, sharedManifold, queryType);
 }
 
+namespace {
+
+// Bullet threads a free list through its contact and pair-algorithm pools when the world is made,
+// writing every page of them: by default 4,096 of each, some 4.4 MB. A match holds a few dozen
+// contacts and about a hundred algorithms at its busiest, so pools several times that keep every
+// match inside them; beyond them Bullet takes its blocks from the block pool as any other.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(const LayerTable& layerTable)
     : layers(layerTable),
+      config(PoolSizes()),
       dispatcher(&config, layerTable, triggers),
       world(&dispatcher, &broadphase, &solver, &config),
       filter(layerTable) {
