@@ -204,24 +204,40 @@ std::vector<unsigned char> EncodeNavBake(const NavBakeCache::Entry& entry) {
     return out;
 }
 
-bool DecodeNavBake(const std::vector<unsigned char>& bytes, const std::vector<unsigned char>& key,
-                   NavBakeCache::Entry& entry) {
+namespace {
+
+// Opens a cache file's bytes: the checksum at the end holds, the magic is `magic` and the key is
+// `key`. Hands back a reader over the body, placed just past the key.
+bool OpenCacheFile(const std::vector<unsigned char>& bytes, const char (&magic)[8],
+                   const std::vector<unsigned char>& key, Reader& body) {
     uint64_t sum = 0;
-    if (bytes.size() < sizeof kFileMagic + sizeof sum || bytes.size() > kMaxFileBytes) {
+    if (bytes.size() < sizeof magic + sizeof sum || bytes.size() > kMaxFileBytes) {
         return false;
     }
-    const size_t body = bytes.size() - sizeof sum;
-    std::memcpy(&sum, bytes.data() + body, sizeof sum);
-    if (sum != HashBytes(bytes.data(), body)) {
+    const size_t bodySize = bytes.size() - sizeof sum;
+    std::memcpy(&sum, bytes.data() + bodySize, sizeof sum);
+    if (sum != HashBytes(bytes.data(), bodySize)) {
         return false;
     }
-    Reader r(bytes.data(), body);
-    const unsigned char* magic = nullptr;
+    Reader r(bytes.data(), bodySize);
+    const unsigned char* found = nullptr;
     uint64_t keySize = 0;
     const unsigned char* keyBytes = nullptr;
-    if (!r.Bytes(sizeof kFileMagic, magic) || std::memcmp(magic, kFileMagic, sizeof kFileMagic) != 0 ||
-        !r.Get(keySize) || keySize != key.size() || !r.Bytes(key.size(), keyBytes) ||
+    if (!r.Bytes(sizeof magic, found) || std::memcmp(found, magic, sizeof magic) != 0 || !r.Get(keySize) ||
+        keySize != key.size() || !r.Bytes(key.size(), keyBytes) ||
         !std::equal(key.begin(), key.end(), keyBytes)) {
+        return false;
+    }
+    body = r;
+    return true;
+}
+
+}  // namespace
+
+bool DecodeNavBake(const std::vector<unsigned char>& bytes, const std::vector<unsigned char>& key,
+                   NavBakeCache::Entry& entry) {
+    Reader r(nullptr, 0);
+    if (!OpenCacheFile(bytes, kFileMagic, key, r)) {
         return false;
     }
     NavBakeCache::Entry e;
@@ -297,23 +313,9 @@ std::vector<unsigned char> EncodeNavCarve(const NavBakeCache::CarveEntry& entry)
 
 bool DecodeNavCarve(const std::vector<unsigned char>& bytes, const std::vector<unsigned char>& key,
                     NavBakeCache::CarveEntry& entry) {
-    uint64_t sum = 0;
-    if (bytes.size() < sizeof kCarveMagic + sizeof sum || bytes.size() > kMaxFileBytes) {
-        return false;
-    }
-    const size_t body = bytes.size() - sizeof sum;
-    std::memcpy(&sum, bytes.data() + body, sizeof sum);
-    if (sum != HashBytes(bytes.data(), body)) {
-        return false;
-    }
-    Reader r(bytes.data(), body);
-    const unsigned char* magic = nullptr;
-    uint64_t keySize = 0;
-    const unsigned char* keyBytes = nullptr;
+    Reader r(nullptr, 0);
     uint64_t count = 0;
-    if (!r.Bytes(sizeof kCarveMagic, magic) || std::memcmp(magic, kCarveMagic, sizeof kCarveMagic) != 0 ||
-        !r.Get(keySize) || keySize != key.size() || !r.Bytes(key.size(), keyBytes) ||
-        !std::equal(key.begin(), key.end(), keyBytes) || !r.Get(count) || count > 65536) {
+    if (!OpenCacheFile(bytes, kCarveMagic, key, r) || !r.Get(count) || count > 65536) {
         return false;
     }
     NavBakeCache::CarveEntry e;
