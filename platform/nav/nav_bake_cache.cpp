@@ -101,6 +101,63 @@ std::string CarveFileName(const std::vector<unsigned char>& key) {
     return fmt::format("carve-{:016x}.bin", HashBytes(key.data(), key.size()));
 }
 
+// A cache file's bytes; empty when it is larger than any cache file or cannot be read whole (its
+// decoder then refuses it). False when there is no such file.
+bool ReadCacheFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return false;
+    }
+    bytes.clear();
+    if (size <= kMaxFileBytes) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+        if (!in || static_cast<size_t>(in.gcount()) != size) {
+            bytes.clear();
+        }
+    }
+    return true;
+}
+
+// Writes a cache file and keeps only the newest `keep` of its kind. A cache that cannot be written
+// only costs the next run the work it would have saved.
+void WriteCacheFile(const std::string& folder, const std::string& name,
+                    const std::vector<unsigned char>& bytes, const char* prefix, size_t keep) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::string error;
+    if (WriteFileAtomically((fs::path(folder) / name).string(),
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                            error)) {
+        PruneKeptFiles(folder, prefix, ".bin", keep);
+    }
+}
+
+// The entry of `list` (newest last) with `key`, made the newest; null when there is none.
+template <typename E>
+const E* TakeKept(std::vector<E>& list, const std::vector<unsigned char>& key) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].key == key) {
+            std::rotate(list.begin() + static_cast<std::ptrdiff_t>(i),
+                        list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end());
+            return &list.back();
+        }
+    }
+    return nullptr;
+}
+
+// Adds `entry` to `list` as the newest, dropping the oldest when `keep` are held already.
+template <typename E>
+void Keep(std::vector<E>& list, E entry, size_t keep) {
+    if (list.size() >= keep) {
+        list.erase(list.begin());
+    }
+    list.push_back(std::move(entry));
+}
+
 // Whether bytes are a mesh tile whose size is exactly what its header's counts make.
 bool MeshTileFits(const unsigned char* data, size_t size) {
     if (size < sizeof(dtMeshHeader)) {
@@ -345,32 +402,15 @@ bool DecodeNavCarve(const std::vector<unsigned char>& bytes, const std::vector<u
 
 bool NavBakeCache::CarvedTiles(const std::vector<unsigned char>& key, bool useFiles,
                                std::vector<CarvedTile>& tiles) {
-    for (size_t i = 0; i < carves_.size(); ++i) {
-        if (carves_[i].key == key) {
-            std::rotate(carves_.begin() + static_cast<std::ptrdiff_t>(i),
-                        carves_.begin() + static_cast<std::ptrdiff_t>(i) + 1, carves_.end());
-            ++stats_.carvesFromMemory;
-            tiles = carves_.back().tiles;
-            return true;
-        }
-    }
-    if (!useFiles || folder_.empty()) {
-        return false;
-    }
-    const std::filesystem::path path = std::filesystem::path(folder_) / CarveFileName(key);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        return false;
+    if (const CarveEntry* kept = TakeKept(carves_, key)) {
+        ++stats_.carvesFromMemory;
+        tiles = kept->tiles;
+        return true;
     }
     std::vector<unsigned char> bytes;
-    if (size <= kMaxFileBytes) {
-        std::ifstream in(path, std::ios::binary);
-        bytes.resize(static_cast<size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-        if (!in || static_cast<size_t>(in.gcount()) != size) {
-            bytes.clear();
-        }
+    if (!useFiles || folder_.empty() ||
+        !ReadCacheFile(std::filesystem::path(folder_) / CarveFileName(key), bytes)) {
+        return false;
     }
     CarveEntry entry;
     if (!DecodeNavCarve(bytes, key, entry)) {
@@ -379,10 +419,7 @@ bool NavBakeCache::CarvedTiles(const std::vector<unsigned char>& key, bool useFi
     }
     ++stats_.carvesFromFile;
     tiles = entry.tiles;
-    if (carves_.size() >= kKeptCarves) {
-        carves_.erase(carves_.begin());
-    }
-    carves_.push_back(std::move(entry));
+    Keep(carves_, std::move(entry), kKeptCarves);
     return true;
 }
 
@@ -390,22 +427,9 @@ void NavBakeCache::KeepCarvedTiles(std::vector<unsigned char> key, bool useFiles
                                    std::vector<CarvedTile> tiles) {
     CarveEntry entry{std::move(key), std::move(tiles)};
     if (useFiles && !folder_.empty()) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::create_directories(folder_, ec);
-        const std::vector<unsigned char> bytes = EncodeNavCarve(entry);
-        std::string error;
-        // A cache that cannot be written only costs the next run the carving.
-        if (WriteFileAtomically((fs::path(folder_) / CarveFileName(entry.key)).string(),
-                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                error)) {
-            PruneKeptFiles(folder_, "carve-", ".bin", kKeptCarves);
-        }
+        WriteCacheFile(folder_, CarveFileName(entry.key), EncodeNavCarve(entry), "carve-", kKeptCarves);
     }
-    if (carves_.size() >= kKeptCarves) {
-        carves_.erase(carves_.begin());
-    }
-    carves_.push_back(std::move(entry));
+    Keep(carves_, std::move(entry), kKeptCarves);
 }
 
 bool NavBakeCache::Layers(const NavBakeSettings& settings, const std::vector<NavInputBox>& walkable,
@@ -415,14 +439,10 @@ bool NavBakeCache::Layers(const NavBakeSettings& settings, const std::vector<Nav
     std::vector<unsigned char> key = NavBakeKey(settings, walkable, blockers, &buildKnown);
     // Files are only for a build that can be told apart from others.
     const bool useFiles = buildKnown && !folder_.empty();
-    for (size_t i = 0; i < memory_.size(); ++i) {
-        if (memory_[i].key == key) {
-            std::rotate(memory_.begin() + static_cast<std::ptrdiff_t>(i),
-                        memory_.begin() + static_cast<std::ptrdiff_t>(i) + 1, memory_.end());
-            ++stats_.fromMemory;
-            HandOut(memory_.back(), grid, layers);
-            return !layers.empty();
-        }
+    if (const Entry* kept = TakeKept(memory_, key)) {
+        ++stats_.fromMemory;
+        HandOut(*kept, grid, layers);
+        return !layers.empty();
     }
     Entry entry;
     if (useFiles && ReadFile(key, entry)) {
@@ -443,29 +463,15 @@ bool NavBakeCache::Layers(const NavBakeSettings& settings, const std::vector<Nav
         }
         FreeNavLayers(layers);
     }
-    if (memory_.size() >= kKeptInMemory) {
-        memory_.erase(memory_.begin());
-    }
-    memory_.push_back(std::move(entry));
+    Keep(memory_, std::move(entry), kKeptInMemory);
     HandOut(memory_.back(), grid, layers);
     return !layers.empty();
 }
 
 bool NavBakeCache::ReadFile(const std::vector<unsigned char>& key, Entry& entry) {
-    const std::filesystem::path path = std::filesystem::path(folder_) / NavBakeFileName(key);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        return false;  // not baked here yet
-    }
     std::vector<unsigned char> bytes;
-    if (size <= kMaxFileBytes) {
-        std::ifstream in(path, std::ios::binary);
-        bytes.resize(static_cast<size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-        if (!in || static_cast<size_t>(in.gcount()) != size) {
-            bytes.clear();
-        }
+    if (!ReadCacheFile(std::filesystem::path(folder_) / NavBakeFileName(key), bytes)) {
+        return false;  // not baked here yet
     }
     if (!DecodeNavBake(bytes, key, entry)) {
         ++stats_.filesRefused;
@@ -475,18 +481,7 @@ bool NavBakeCache::ReadFile(const std::vector<unsigned char>& key, Entry& entry)
 }
 
 void NavBakeCache::WriteFile(const Entry& entry) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    const std::vector<unsigned char> bytes = EncodeNavBake(entry);
-    std::string error;
-    // A cache that cannot be written only costs the next run a bake.
-    if (!WriteFileAtomically((fs::path(folder_) / NavBakeFileName(entry.key)).string(),
-                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                             error)) {
-        return;
-    }
-    PruneKeptFiles(folder_, "nav-", ".bin", kKeptFiles);
+    WriteCacheFile(folder_, NavBakeFileName(entry.key), EncodeNavBake(entry), "nav-", kKeptFiles);
 }
 
 }  // namespace lr
