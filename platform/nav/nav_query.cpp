@@ -200,27 +200,4 @@ int NavQuery::Corners(const Vec3& start, const Vec3& end, const NavPolyRef* path
     return n;
 }
 
-float NavQuery::PathLength(const float* start, const float* end, const NavPolyRef* path, int count) const {
-    const float inf = std::numeric_limits<float>::infinity();
-    if (query_ == nullptr || count <= 0) {
-        return inf;
-    }
-    int n = 0;
-    float* pts = cornerScratch_.get();
-    if (dtStatusFailed(
-            query_->findStraightPath(start, end, path, count, pts, nullptr, nullptr, &n, kMaxCorners)) ||
-        n <= 0) {
-        return inf;
-    }
-    float length = dtVdist(start, pts);
-    for (int i = 1; i < n; ++i) {
-        length += dtVdist(pts + (i - 1) * 3, pts + i * 3);
-    }
-    if (n == kMaxCorners) {
-        // More corners than the buffer: the rest is at least the straight line to the end.
-        length += dtVdist(pts + (n - 1) * 3, end);
-    }
-    return length;
-}
-
 }  // namespace lr

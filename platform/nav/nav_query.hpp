@@ -53,8 +53,6 @@ public:
     // Corner points along a polygon path, start first; the count, 0 on failure.
     int Corners(const Vec3& start, const Vec3& end, const NavPolyRef* path, int count, Vec3* corners,
                 int maxCorners) const;
-    // Length of the corner path along a polygon path; +infinity when it cannot be found.
-    float PathLength(const float* start, const float* end, const NavPolyRef* path, int count) const;
     // Room for kMaxCorners corner points, for callers that find corners themselves.
     float* cornerScratch() const { return cornerScratch_.get(); }
 
