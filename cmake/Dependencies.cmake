@@ -4,20 +4,28 @@ find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(fmt REQUIRED)
-find_package(Bullet REQUIRED)
-
-# Bullet's config exports include dirs and library names, not imported targets.
-add_library(lootrun_bullet INTERFACE)
-target_include_directories(lootrun_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
-foreach(lib BulletDynamics BulletCollision LinearMath)
-    find_library(LOOTRUN_${lib}_LIB ${lib} REQUIRED)
-    target_link_libraries(lootrun_bullet INTERFACE ${LOOTRUN_${lib}_LIB})
-endforeach()
 
 # Libraries compiled here from pinned Debian source packages (scripts/fetch-sources puts them in
 # build/deps/src), so that every build of the game, desktop and browser, runs the same code.
 set(LOOTRUN_DEPS_SRC ${CMAKE_SOURCE_DIR}/build/deps/src CACHE PATH "Where scripts/fetch-sources puts the pinned sources")
 include(cmake/Recast.cmake)
+
+# Bullet 3.24 from the same source package as Debian's binaries, compiled into the game with the
+# game's own flags: the step's hot paths are inlined and optimised across the library boundary
+# (Debian builds it -O2 as shared libraries, each call through the PLT). Single precision and no
+# SIMD on Linux either way, and the float rules above hold, so every result stays the same.
+set(LOOTRUN_BULLET_DIR ${LOOTRUN_DEPS_SRC}/bullet-3.24+dfsg-2)
+if(NOT EXISTS ${LOOTRUN_BULLET_DIR}/.fetched)
+    message(FATAL_ERROR "Bullet sources missing in ${LOOTRUN_BULLET_DIR}: run scripts/install-deps")
+endif()
+add_library(lootrun_bullet STATIC ${LOOTRUN_BULLET_DIR}/src/btLinearMathAll.cpp
+                                  ${LOOTRUN_BULLET_DIR}/src/btBulletCollisionAll.cpp
+                                  ${LOOTRUN_BULLET_DIR}/src/btBulletDynamicsAll.cpp)
+target_include_directories(lootrun_bullet SYSTEM PUBLIC ${LOOTRUN_BULLET_DIR}/src)
+# Not our code: no project warnings, no sanitizers, and optimised in the debug build too, as the
+# prebuilt library was.
+target_compile_options(lootrun_bullet PRIVATE -w $<$<BOOL:${LOOTRUN_SANITIZE}>:-fno-sanitize=all>
+                                              $<$<CONFIG:Debug>:-O2>)
 
 if(LOOTRUN_TESTS)
     find_package(GTest REQUIRED)
