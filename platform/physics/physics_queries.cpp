@@ -1,5 +1,6 @@
 // Ray casts and sphere overlaps against the Bullet world.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/core/game_object.hpp"
@@ -46,11 +47,34 @@ public:
         }
         btScalar fraction = 1;
         btVector3 normal;
-        if (RayEntry(r, pose, start_, to_, fraction, normal) && fraction < nearest_) {
+        if (!RayEntry(r, pose, start_, to_, fraction, normal)) {
+            return;
+        }
+        if (fraction < nearest_) {
             nearest_ = fraction;
             hit_ = &r;
             normal_ = normal;
+            tied_ = false;
+        } else if (fraction == nearest_ && hit_ != nullptr) {
+            tied_ = true;
         }
+    }
+    // The stepped world's colliders as Bullet's broad phase shows them, in its index's order: the
+    // same nearest hit as Bullet's own walk unless two are equally near (tied()), where only
+    // Bullet's order tells which comes first.
+    void ConsiderAll(const SteppedRayIndex& index) const {
+        index.ForEachMet(BroadphaseRay(start_, to_), [this](btCollisionObject* object) {
+            if (ColliderRecord* r = RecordOf(object)) {
+                Consider(*r, object->getWorldTransform());
+            }
+        });
+    }
+    bool tied() const { return tied_; }
+    void Forget() const {
+        nearest_ = 1;
+        hit_ = nullptr;
+        normal_.setValue(0, 0, 0);
+        tied_ = false;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -75,6 +99,7 @@ private:
     mutable btScalar nearest_ = 1;
     mutable const ColliderRecord* hit_ = nullptr;
     mutable btVector3 normal_{0, 0, 0};
+    mutable bool tied_ = false;  // another collider is hit as near as the nearest
     btVector3 origin_;
     btVector3 start_;
     btVector3 to_;
@@ -233,7 +258,20 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const btVector3 start = ToBt(origin - dir * kRayBackOff);
     const btVector3 to = ToBt(origin + dir * length);
     NearestRay callback(ToBt(origin), start, to, mask, triggers);
-    w.world.rayTest(start, to, callback);
+    w.rays.Catch(w.world.getCollisionObjectArray());
+    callback.ConsiderAll(w.rays);
+    if (callback.tied()) {
+        callback.Forget();
+        w.world.rayTest(start, to, callback);
+    }
+#ifndef NDEBUG
+    {
+        // Checked builds ask Bullet's own walk too: the index must find the very same hit.
+        NearestRay walked(ToBt(origin), start, to, mask, triggers);
+        w.world.rayTest(start, to, walked);
+        assert(walked.hit() == callback.hit() && walked.nearest() == callback.nearest());
+    }
+#endif
     if (quiet) {
         w.grid.ForEachAlong(start, to, [&](ColliderRecord& r) {
             if (MayReachSegment(r, start, to)) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "physics_fixture.hpp"
 
@@ -143,6 +145,65 @@ TEST(PhysicsRaycast, SeesMovesAndDeactivationAtOnce) {
     ASSERT_TRUE(s.world.Raycast({0, 5, 0}, {0, -1, 0}, kUnlimited, LayerBits::All(), hit));
     s.context.scene().DestroyImmediate(crate);
     EXPECT_EQ(hit.gameObject(), nullptr);
+}
+
+// Rays among many stepped colliders spread over the ground: each must find the collider under it
+// as colliders rest (Bullet files them in its fixed tree after a while), move between steps, go
+// and come, and where two are equally near.
+TEST(PhysicsRaycast, FindsEachOfManyCollidersAsTheyRestMoveAndGo) {
+    PhysicsScene s;
+    GameObject* ground = s.Ground();
+    struct Crate {
+        GameObject* obj;
+        Vec3 at;  // where its column is
+        float top;
+    };
+    std::vector<Crate> crates;
+    for (int i = 0; i < 42; ++i) {
+        const Vec3 at{-15.0f + 5.0f * static_cast<float>(i % 7), 0,
+                      -15.0f + 5.0f * static_cast<float>(i / 7)};
+        const float height = 1.0f + 0.1f * static_cast<float>(i);
+        const BodyKind kind = i % 2 == 0 ? BodyKind::Kinematic : BodyKind::Static;
+        crates.push_back(
+            {s.Box("Crate" + std::to_string(i), {at.x, height / 2, at.z}, {1, height, 1}, kind), at, height});
+    }
+    auto expectTops = [&](const char* when) {
+        for (const Crate& c : crates) {
+            RaycastHit hit;
+            ASSERT_TRUE(s.world.Raycast({c.at.x, 20, c.at.z}, {0, -1, 0}, kUnlimited, LayerBits::All(), hit))
+                << when << " " << c.obj->name;
+            const bool there = c.obj->activeSelf();
+            EXPECT_EQ(hit.gameObject(), there ? c.obj : ground) << when << " " << c.obj->name;
+            EXPECT_NEAR(hit.point.y, there ? c.top : 0.0f, 2e-3f) << when << " " << c.obj->name;
+        }
+    };
+    s.Steps(1);
+    expectTops("first step");
+    s.Steps(3);
+    expectTops("resting");
+    // Between steps: moved through the physics API, then switched off, and a new one.
+    for (size_t i = 0; i < crates.size(); i += 6) {
+        crates[i].at.x += 2.0f;
+        crates[i].obj->GetComponent<RigidBody>()->MovePosition(
+            {crates[i].at.x, crates[i].top / 2, crates[i].at.z});
+    }
+    expectTops("moved");
+    for (size_t i = 3; i < crates.size(); i += 5) {
+        crates[i].obj->SetActive(false);
+    }
+    crates.push_back({s.Box("Late", {12, 0.5f, 12}, {1, 1, 1}, BodyKind::Kinematic), {12, 0, 12}, 1.0f});
+    expectTops("changed");
+    s.Steps(4);
+    expectTops("settled again");
+    // Two crates in one place: one of them is the hit, as near as either.
+    s.Box("Twin", {crates[1].at.x, crates[1].top / 2, crates[1].at.z}, {1, crates[1].top, 1},
+          BodyKind::Static);
+    s.Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        s.world.Raycast({crates[1].at.x, 20, crates[1].at.z}, {0, -1, 0}, kUnlimited, LayerBits::All(), hit));
+    EXPECT_TRUE(hit.gameObject() == crates[1].obj || hit.gameObject()->name == "Twin");
+    EXPECT_NEAR(hit.point.y, crates[1].top, 2e-3f);
 }
 
 TEST(PhysicsOverlap, FindsTriggersAndSolidsOnceInCreationOrder) {

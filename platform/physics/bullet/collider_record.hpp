@@ -83,6 +83,7 @@ struct alignas(64) ColliderRecord {
     int32_t nextOnTransform = -1;  // the next record on the same transform (Transform::watchTag)
     int32_t polledIndex = -1;      // in PhysicsWorld::Impl::polled
     int32_t steppedIndex = -1;     // in PhysicsWorld::Impl::steppedBodies
+    int32_t rayEntry = -1;         // its object's entry in the ray index, while that is fresh
 
     // The shape's bounds at the identity pose are centre -/+ localExtent; see BoundsRule.
     btVector3 localExtent{0, 0, 0};

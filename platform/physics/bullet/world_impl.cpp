@@ -70,6 +70,7 @@ PhysicsWorld::Impl::Impl(const LayerTable& layerTable)
     : layers(layerTable),
       config(PoolSizes()),
       dispatcher(&config, layerTable, triggers),
+      broadphase(rays),
       world(&dispatcher, &broadphase, &solver, &config),
       filter(layerTable) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -100,6 +101,8 @@ void PhysicsWorld::Impl::ReserveForStep() {
         steppedBodies.reserve(reservedRecords);
         forcesDue.reserve(reservedRecords);
         world.getCollisionObjectArray().reserve(static_cast<int>(reservedRecords));
+        rays.Reserve(reservedRecords);
+        broadphase.Reserve(reservedRecords);
     }
     const int objects = world.getNumCollisionObjects();
     if (objects <= reservedFor) {

@@ -14,6 +14,7 @@
 #include "platform/physics/bullet/game_dynamics_world.hpp"
 #include "platform/physics/bullet/quiet_grid.hpp"
 #include "platform/physics/bullet/record_pool.hpp"
+#include "platform/physics/bullet/stepped_ray_index.hpp"
 #include "platform/physics/bullet/trigger_pairs.hpp"
 #include "platform/physics/physics_world.hpp"
 
@@ -125,7 +126,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     const LayerTable& layers;
     btDefaultCollisionConfiguration config;
     PairDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    SteppedRayIndex rays;  // the broad phase's bounds for ray queries; kept by the broad phase
+    GameBroadphase broadphase;
     GameSolver solver;
     GameDynamicsWorld world;
     PairFilter filter;
