@@ -367,8 +367,7 @@ float PhysicsWorld::ShapeReach(const Collider& collider) const {
     // As the grid measures it: the shape's extent about its centre and the way to that centre.
     // Kept until the record's pose or shape changes (see ColliderRecord::steppedReachKnown).
     if (!q.steppedReachKnown) {
-        q.steppedReach =
-            static_cast<float>(q.localExtent.length()) + (q.origin - q.position).Length() * 1.001f + 1e-4f;
+        q.steppedReach = q.extentLength + (q.origin - q.position).Length() * 1.001f + 1e-4f;
         q.steppedReachKnown = true;
     }
     return q.steppedReach;

@@ -597,8 +597,15 @@ bool PhysicsWorld::RePoseInGrid(ColliderRecord& r) {
         return false;  // its shape or its place in a hierarchy changes: the full sync sees to it
     }
     if (t.version() != r.transformVersion || r.poseBehind) {
+        // A move through the physics API filed it by this position already (MovedInGrid); only
+        // its reach and the bounds it covers follow the pose.
+        const Vec3 filed = r.position;
         impl_->TakePose(r, false);
-        impl_->grid.Update(r);
+        if (r.position == filed) {
+            impl_->grid.Reposed(r);
+        } else {
+            impl_->grid.Update(r);
+        }
     }
     return true;
 }

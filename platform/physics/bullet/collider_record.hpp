@@ -87,6 +87,7 @@ struct alignas(64) ColliderRecord {
 
     // The shape's bounds at the identity pose are centre -/+ localExtent; see BoundsRule.
     btVector3 localExtent{0, 0, 0};
+    float extentLength = 0.0f;  // localExtent.length(), which every pose of a quiet collider asks
 
     // In the quiet grid: the cell and its list, and how far the shape reaches from `position`,
     // the point the grid files it by.

@@ -136,6 +136,15 @@ void QuietGrid::Update(ColliderRecord& r) {
     Link(r, FindOrAdd(x, z));
 }
 
+void QuietGrid::Reposed(ColliderRecord& r) {
+    if (r.gridLarge || !(r.gridReach <= reach_)) {
+        Remove(r);
+        Insert(r);
+        return;
+    }
+    Grown(r);
+}
+
 void QuietGrid::Remove(ColliderRecord& r) {
     --count_;
     if (r.gridLarge) {

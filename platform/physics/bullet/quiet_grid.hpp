@@ -34,6 +34,8 @@ public:
     void Insert(ColliderRecord& r);
     // After the record's position or reach changed.
     void Update(ColliderRecord& r);
+    // After its reach or shape offset changed at the position it is filed by: its cell stays.
+    void Reposed(ColliderRecord& r);
     void Remove(ColliderRecord& r);
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }

@@ -115,6 +115,7 @@ void NoteShapeBounds(ColliderRecord& record) {
     btVector3 hi;
     record.shape->getAabb(btTransform::getIdentity(), lo, hi);
     record.localExtent = hi;
+    record.extentLength = static_cast<float>(hi.length());
     record.steppedReachKnown = false;
     switch (record.shape->getShapeType()) {
         case SPHERE_SHAPE_PROXYTYPE:

@@ -355,7 +355,7 @@ void WorldPoseOf(const Transform& t, const Vec3& local, Quat& rotation, Vec3& po
 void PhysicsWorld::Impl::FitGridReach(ColliderRecord& r) {
     // With room for the rounding of the turn between the object's position and the shape's centre.
     r.shapeOffset = r.origin - r.position;
-    r.gridReach = static_cast<float>(r.localExtent.length()) + r.shapeOffset.Length() * 1.001f + 1e-4f;
+    r.gridReach = r.extentLength + r.shapeOffset.Length() * 1.001f + 1e-4f;
 }
 
 void PhysicsWorld::Impl::TakePose(ColliderRecord& r, bool teleport) {
