@@ -247,12 +247,15 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
         lo.setMin(quietLo);
         hi.setMax(quietHi);
     }
-    btScalar reach = 0;
+    // The farthest corner, by its squared distance: the square root only grows with it (and
+    // rounds the same), so one root of the largest is the largest root.
+    btScalar reach2 = 0;
     for (int corner = 0; corner < 8; ++corner) {
         const btVector3 c((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(),
                           (corner & 4) ? hi.z() : lo.z());
-        reach = std::max(reach, (c - ToBt(origin)).length());
+        reach2 = std::max(reach2, (c - ToBt(origin)).length2());
     }
+    const btScalar reach = btSqrt(reach2);
     const float length = std::min(maxDistance, static_cast<float>(reach) + 1.0f);
     const float span = length + kRayBackOff;
     const btVector3 start = ToBt(origin - dir * kRayBackOff);

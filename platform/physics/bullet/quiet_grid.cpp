@@ -93,17 +93,6 @@ void QuietGrid::Unlink(ColliderRecord& r) {
     r.gridCell = -1;
 }
 
-void QuietGrid::Grown(const ColliderRecord& r) {
-    const float c[3] = {r.position.x + r.shapeOffset.x, r.position.y + r.shapeOffset.y,
-                        r.position.z + r.shapeOffset.z};
-    for (int i = 0; i < 3; ++i) {
-        const float e = static_cast<float>(r.localExtent[i]);
-        lo_[i] = haveBounds_ ? std::min(lo_[i], c[i] - e) : c[i] - e;
-        hi_[i] = haveBounds_ ? std::max(hi_[i], c[i] + e) : c[i] + e;
-    }
-    haveBounds_ = true;
-}
-
 void QuietGrid::Insert(ColliderRecord& r) {
     ++count_;
     Grown(r);

@@ -109,6 +109,26 @@ private:
     float hi_[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// Every pose of a moving member grows the bounds (twice a step), so it is kept inline.
+inline void QuietGrid::Grown(const ColliderRecord& r) {
+    const float c[3] = {r.position.x + r.shapeOffset.x, r.position.y + r.shapeOffset.y,
+                        r.position.z + r.shapeOffset.z};
+    if (!haveBounds_) {
+        for (int i = 0; i < 3; ++i) {
+            const float e = static_cast<float>(r.localExtent[i]);
+            lo_[i] = c[i] - e;
+            hi_[i] = c[i] + e;
+        }
+        haveBounds_ = true;
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const float e = static_cast<float>(r.localExtent[i]);
+        lo_[i] = std::min(lo_[i], c[i] - e);
+        hi_[i] = std::max(hi_[i], c[i] + e);
+    }
+}
+
 template <typename Fn>
 void QuietGrid::VisitCell(int32_t x, int32_t z, Fn& fn) {
     const int32_t slot = Find(x, z);
