@@ -34,9 +34,20 @@ void Prepare() {
     }
     // The block must really be made: a compiler may drop an allocation that is freed unused.
     asm volatile("" : : "r"(block) : "memory");
-    const auto begin = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(block) + kReserve) & ~(kHugePage - 1);
+    const auto at = reinterpret_cast<uintptr_t>(block);
+    uintptr_t begin = (at + kHugePage - 1) & ~(kHugePage - 1);
+    if (begin - at < kHugePage / 2) {
+        begin += kHugePage;
+    }
+    const uintptr_t end = (at + kReserve) & ~(kHugePage - 1);
     std::free(block);
+    // What the heap hands out next is carved from its top, where the block was: a filler up to the
+    // first whole 2 MiB page (its chunk's size, header included, is what it asks for plus one
+    // word) makes the objects start there rather than on small pages before it. The filler is
+    // kept: it is address space, never touched.
+    if (void* filler = std::malloc(begin - at - sizeof(size_t)); filler == nullptr) {
+        return;
+    }
     if (end > begin) {
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
