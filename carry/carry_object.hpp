@@ -153,8 +153,8 @@ private:
     }
     // Tells the computer leader that had its eye on this prop to choose a new goal.
     void NotifyInterestedAI();
-    // Turns carrier k to face the prop.
-    void FaceObject(CrowdEntity& carrier, size_t k);
+    // Turns carrier k to face the prop, which stands at propPosition.
+    void FaceObject(CrowdEntity& carrier, size_t k, const Vec3& propPosition);
     // The rotation that looks along d for carrier k, worked out again only when d changed since
     // that carrier's last turn: a carrier pinned to a prop standing still (waiting for the rest of
     // its carriers, or for its leader to move on) faces it the same way frame after frame.
