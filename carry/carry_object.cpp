@@ -52,6 +52,7 @@ void CarryObject::Awake() {
     startPositions.assign(n, Vec3{});
     maxTimes.assign(n, 0.0f);
     faced_.assign(n, Faced{});
+    pinnedTurns_.reserve(n);
 
     Transform& self = transform();
     const Vec3 pivot = self.position();
@@ -122,10 +123,14 @@ void CarryObject::PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const
     carrier.MoveTo(position);
 }
 
-void CarryObject::FaceObject(CrowdEntity& carrier, size_t k, const Vec3& propPosition) {
+Vec3 CarryObject::DirectionToProp(const CrowdEntity& carrier, const Vec3& propPosition) {
     Vec3 d = Normalized(propPosition - carrier.transform().position());
     d.y = 0.0f;
-    carrier.transform().SetLocalRotation(Facing(k, d));
+    return d;
+}
+
+void CarryObject::FaceObject(CrowdEntity& carrier, size_t k, const Vec3& propPosition) {
+    carrier.transform().SetLocalRotation(Facing(k, DirectionToProp(carrier, propPosition)));
 }
 
 Quat CarryObject::Facing(size_t k, const Vec3& d) {
@@ -160,7 +165,7 @@ void CarryObject::MoveCarriers() {
         if (CheckedIn[k]) {
             // Pinned to its point, so it follows the prop wherever it moves or turns.
             PlaceCarrier(*c, target);
-            FaceObject(*c, k, propPosition);
+            pinnedTurns_.push_back({&c->transform(), k, DirectionToProp(*c, propPosition), Quat{}});
             continue;
         }
         const Vec3 dir = Normalized(target - cp);
@@ -187,6 +192,16 @@ void CarryObject::MoveCarriers() {
             }
         }
     }
+    // The pinned carriers' turns, worked out together once they are all placed: each depends on
+    // its own direction only, so the processor overlaps their square roots and divisions. They
+    // are set in the order the carriers were placed.
+    for (PinnedTurn& turn : pinnedTurns_) {
+        turn.rotation = Facing(turn.k, turn.direction);
+    }
+    for (const PinnedTurn& turn : pinnedTurns_) {
+        turn.carrier->SetLocalRotation(turn.rotation);
+    }
+    pinnedTurns_.clear();
 }
 
 bool CarryObject::beingLifted() const {
