@@ -20,13 +20,15 @@ set(recast_patches
     DetourTileCache/Source/DetourTileCacheBuilder.cpp:recast-tilecache-merge-values.patch
     Detour/Source/DetourNavMeshQuery.cpp:recast-query-boundary-inside-first.patch
     DetourCrowd/Source/DetourObstacleAvoidance.cpp:recast-avoidance-prepared-tests.patch
-    DetourTileCache/Source/DetourTileCache.cpp:recast-tilecache-marked-layer.patch)
+    DetourTileCache/Source/DetourTileCache.cpp:recast-tilecache-marked-layer.patch
+    DetourCrowd/Source/DetourCrowd.cpp:recast-crowd-slots.patch)
 # Patched headers are made when the build is configured, so every file of the library and of the
 # game compiles against the same declarations from its first build; their folders come first.
 set(recast_header_patches
     Detour/Include/DetourCommon.h:recast-common-vequal-inline.patch
     DetourCrowd/Include/DetourObstacleAvoidance.h:recast-avoidance-header.patch
-    DetourTileCache/Include/DetourTileCache.h:recast-tilecache-header.patch)
+    DetourTileCache/Include/DetourTileCache.h:recast-tilecache-header.patch
+    DetourCrowd/Include/DetourCrowd.h:recast-crowd-header.patch)
 set(recast_patched_includes "")
 foreach(entry ${recast_header_patches})
     string(REPLACE ":" ";" entry ${entry})
