@@ -18,7 +18,7 @@ endforeach()
 # Each one leaves every result as it was; the patch file says what it changes.
 set(recast_patches
     DetourTileCache/Source/DetourTileCacheBuilder.cpp:recast-tilecache-merge-values.patch
-    Detour/Source/DetourNavMeshQuery.cpp:recast-query-boundary-inside-first.patch
+    Detour/Source/DetourNavMeshQuery.cpp:recast-query-boundary-and-neighbourhood.patch
     DetourCrowd/Source/DetourObstacleAvoidance.cpp:recast-avoidance-prepared-tests.patch
     DetourTileCache/Source/DetourTileCache.cpp:recast-tilecache-marked-layer.patch
     DetourCrowd/Source/DetourCrowd.cpp:recast-crowd-slots.patch)
