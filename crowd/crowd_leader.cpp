@@ -12,6 +12,7 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/renderer.hpp"
+#include "support/object_pool.hpp"
 
 namespace lr {
 
@@ -86,6 +87,11 @@ void CrowdLeader::ReserveRoom() {
     const size_t props = search.propCount();
     carriedObjects.reserve(props);
     chainExcluded_.reserve(props);
+    // The pooled objects tied to figures (a ring point for each crowd member, a sparkle for each
+    // figure a dome puts out) and to props (a cashed-out prop's burst) never outnumber them.
+    ObjectPool::Reserve(context(), NormalObject::CirclePoint, figures);
+    ObjectPool::Reserve(context(), ParticleObject::BuffEffect_yellow, figures);
+    ObjectPool::Reserve(context(), ParticleObject::CashBurst, props);
     // A search hands over at most every filed collider; the figures added later have one each.
     const size_t candidates = search.colliderCount() + figures / 2;
     candidateScratch_.reserve(candidates);

@@ -65,6 +65,13 @@ void Give(std::vector<PoolQueue>& queues, int kind, GameObject* obj) {
     queues[i].Push(obj);
 }
 
+void ReserveIn(std::vector<PoolQueue>& queues, int kind, size_t n) {
+    const auto i = static_cast<size_t>(kind);
+    if (kind >= 0 && i < queues.size()) {
+        queues[i].Reserve(n);
+    }
+}
+
 }  // namespace
 
 void ObjectPool::VisitFields(FieldVisitor& v) {
@@ -91,6 +98,14 @@ void ObjectPool::Awake() {
         statics.particleQueues.emplace_back();
         particleHolders[i] = &scene.CreateObject(HolderName(particleObjects[i]), &transform())->transform();
     }
+}
+
+void ObjectPool::Reserve(Context& context, NormalObject kind, size_t n) {
+    ReserveIn(Statics(context).normalQueues, static_cast<int>(kind), n);
+}
+
+void ObjectPool::Reserve(Context& context, ParticleObject kind, size_t n) {
+    ReserveIn(Statics(context).particleQueues, static_cast<int>(kind), n);
 }
 
 ObjectPool* ObjectPool::instance(Context& context) {
