@@ -57,19 +57,36 @@ namespace {
 // writing every page of them: by default 4,096 of each, some 4.4 MB. A match holds a few dozen
 // contacts and about a hundred algorithms at its busiest, so pools several times that keep every
 // match inside them; beyond them Bullet takes its blocks from the block pool as any other.
+constexpr int kAlgorithmPoolSize = 512;
+
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPoolSize;
     return info;
 }
 
 }  // namespace
 
+RoomyPairCache::RoomyPairCache(int pairs) {
+    // As the cache's own growth leaves an empty cache: every bucket and link empty. The pairs keep
+    // the order they come in, whatever the room, so the world steps the same.
+    getOverlappingPairArray().reserve(pairs);
+    m_hashTable.resize(pairs);
+    m_next.resize(pairs);
+    for (int i = 0; i < pairs; ++i) {
+        m_hashTable[i] = BT_NULL_PAIR;
+        m_next[i] = BT_NULL_PAIR;
+    }
+}
+
 PhysicsWorld::Impl::Impl(const LayerTable& layerTable)
     : layers(layerTable),
       config(PoolSizes()),
       dispatcher(&config, layerTable, triggers),
+      // Every pair the filter lets in gets an algorithm: room for as many as the algorithm pool.
+      pairCache(kAlgorithmPoolSize),
+      broadphase(&pairCache),
       world(&dispatcher, &broadphase, &solver, &config),
       filter(layerTable) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
