@@ -4,6 +4,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/render/particle_effect.hpp"
+#include "platform/render/render_world.hpp"
 
 namespace lr {
 
@@ -105,7 +106,19 @@ void ObjectPool::Reserve(Context& context, NormalObject kind, size_t n) {
 }
 
 void ObjectPool::Reserve(Context& context, ParticleObject kind, size_t n) {
-    ReserveIn(Statics(context).particleQueues, static_cast<int>(kind), n);
+    std::vector<PoolQueue>& queues = Statics(context).particleQueues;
+    const auto i = static_cast<size_t>(kind);
+    const ObjectPool* pool = instance(context);
+    if (pool == nullptr || i >= queues.size() || i >= pool->particleObjects.size()) {
+        return;
+    }
+    const size_t before = queues[i].capacity();
+    queues[i].Reserve(n);
+    // Each instance made in play brings its effects into the render world's list: room there too.
+    const TemplateRef& tmpl = pool->particleObjects[i];
+    const size_t effects =
+        tmpl.prototype ? tmpl.prototype->GetComponentsInChildren<ParticleEffect>(true).size() : 0;
+    RenderWorld::Of(context).ReserveEffects((queues[i].capacity() - before) * effects);
 }
 
 ObjectPool* ObjectPool::instance(Context& context) {

@@ -19,6 +19,7 @@ public:
     // queued are dropped on the way.
     GameObject* PopOldest();
     size_t size() const { return count_; }
+    size_t capacity() const { return ring_.size(); }
     bool empty() const { return count_ == 0; }
     void Clear();
 
