@@ -92,6 +92,9 @@ void CrowdLeader::ReserveRoom() {
     ObjectPool::Reserve(context(), NormalObject::CirclePoint, figures);
     ObjectPool::Reserve(context(), ParticleObject::BuffEffect_yellow, figures);
     ObjectPool::Reserve(context(), ParticleObject::CashBurst, props);
+    // What the level makes in play (the figures domes add, pooled markers and effects) never
+    // outnumbers what it holds at the start: room for the blocks of as much again.
+    ReserveObjectBlocksAsMuchAgain();
     // A search hands over at most every filed collider; the figures added later have one each.
     const size_t candidates = search.colliderCount() + figures / 2;
     candidateScratch_.reserve(candidates);

@@ -25,6 +25,7 @@ void* BlockPool::Allocate(size_t size) {
     // Blocks given back first (the last freed first), then the newest slab's in address order.
     if (FreeBlock* block = free_[cls]; block != nullptr) {
         free_[cls] = block->next;
+        ++inUse_[cls];
         return block;
     }
     const size_t blockBytes = (cls + 1) * grain_;
@@ -33,6 +34,7 @@ void* BlockPool::Allocate(size_t size) {
     }
     char* block = fresh_[cls];
     fresh_[cls] += blockBytes;
+    ++inUse_[cls];
     return block;
 }
 
@@ -49,17 +51,54 @@ void BlockPool::Free(void* p) {
     FreeBlock* block = static_cast<FreeBlock*>(p);
     block->next = free_[cls];
     free_[cls] = block;
+    --inUse_[cls];
 }
 
-bool BlockPool::Refill(size_t cls) {
+char* BlockPool::MakeSlab(size_t cls) {
     char* slab = static_cast<char*>(std::malloc(slabBytes_));
     if (slab == nullptr) {
-        return false;
+        return nullptr;
     }
     const Slab entry{slab, cls};
     slabs_.insert(std::upper_bound(slabs_.begin(), slabs_.end(), slab,
                                    [](const char* a, const Slab& s) { return a < s.begin; }),
                   entry);
+    return slab;
+}
+
+bool BlockPool::ReserveAsMuchAgain() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t cls = 0; cls < classes_; ++cls) {
+        const size_t blockBytes = (cls + 1) * grain_;
+        const size_t perSlab = slabBytes_ / blockBytes;
+        const size_t wanted = std::max(inUse_[cls], perSlab);
+        size_t room =
+            static_cast<size_t>(freshEnd_[cls] - fresh_[cls]) / blockBytes + spare_[cls].size() * perSlab;
+        for (const FreeBlock* b = free_[cls]; b != nullptr && room < wanted; b = b->next) {
+            ++room;
+        }
+        if (room < wanted) {
+            spare_[cls].reserve(spare_[cls].size() + (wanted - room + perSlab - 1) / perSlab);
+        }
+        for (; room < wanted; room += perSlab) {
+            char* slab = MakeSlab(cls);
+            if (slab == nullptr) {
+                return false;
+            }
+            spare_[cls].push_back(slab);
+        }
+    }
+    return true;
+}
+
+bool BlockPool::Refill(size_t cls) {
+    char* slab = nullptr;
+    if (!spare_[cls].empty()) {
+        slab = spare_[cls].back();
+        spare_[cls].pop_back();
+    } else if (slab = MakeSlab(cls); slab == nullptr) {
+        return false;
+    }
     const size_t blockBytes = (cls + 1) * grain_;
     fresh_[cls] = slab;
     freshEnd_[cls] = slab + slabBytes_ / blockBytes * blockBytes;
