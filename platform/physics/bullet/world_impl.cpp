@@ -1,5 +1,6 @@
 #include "platform/physics/bullet/world_impl.hpp"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -127,6 +128,9 @@ void PhysicsWorld::Impl::ReserveForStep() {
     // pair for every collider: more than a level's steps have needed.
     constexpr int kPointsPerManifold = 4;
     solver.Reserve(reservedFor + 1, reservedFor * kPointsPerManifold);
+    // The island search sizes its union-find to the objects at every step, to the exact count; the
+    // step sets every element afresh, so room made here only saves it growing one object at a time.
+    world.getSimulationIslandManager()->getUnionFind().allocate(reservedFor);
     triggers.Reserve(static_cast<size_t>(reservedFor) * 2);
     events.reserve(static_cast<size_t>(reservedFor) * 2);
 }
