@@ -12,6 +12,7 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/renderer.hpp"
+#include "support/match_trace.hpp"
 #include "support/object_pool.hpp"
 
 namespace lr {
@@ -92,6 +93,11 @@ void CrowdLeader::ReserveRoom() {
     ObjectPool::Reserve(context(), NormalObject::CirclePoint, figures);
     ObjectPool::Reserve(context(), ParticleObject::BuffEffect_yellow, figures);
     ObjectPool::Reserve(context(), ParticleObject::CashBurst, props);
+    // A leader's ring markers are its children.
+    transform().ReserveChildren(transform().childCount() + figures);
+    if (const LootrunManager* manager = LootrunManager::instance(context())) {
+        MatchTrace::Of(context()).ReserveTallies(manager->playerDataList.size());
+    }
     // What the level makes in play (the figures domes add, pooled markers and effects) never
     // outnumbers what it holds at the start: room for the blocks of as much again.
     ReserveObjectBlocksAsMuchAgain();
