@@ -131,6 +131,7 @@ void PhysicsWorld::Impl::ReserveForStep() {
     // The island search sizes its union-find to the objects at every step, to the exact count; the
     // step sets every element afresh, so room made here only saves it growing one object at a time.
     world.getSimulationIslandManager()->getUnionFind().allocate(reservedFor);
+    world.ReserveBodies(reservedFor);
     triggers.Reserve(static_cast<size_t>(reservedFor) * 2);
     events.reserve(static_cast<size_t>(reservedFor) * 2);
 }
