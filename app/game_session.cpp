@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 
+#include "app/process_heap.hpp"
 #include "app/scene_contract.hpp"
 #include "platform/input/input.hpp"
 #include "platform/level/file_scene_source.hpp"
@@ -73,6 +74,7 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Boot(const SessionOptions& options, std::string& error) {
+    PrepareProcessHeap();
     RegisterGameComponents();
     const std::string dir = options.levelDir.empty() ? DefaultLevelDir() : options.levelDir;
     const std::string buildFile = (fs::path(dir) / "build.json").string();
@@ -100,6 +102,7 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
 
 bool GameSession::Boot(const SessionOptions& options, std::shared_ptr<FileSceneSource> levels,
                        std::string& error) {
+    PrepareProcessHeap();
     RegisterGameComponents();
     context_ = std::make_unique<Context>();
     context_->random().Seed(options.seed);

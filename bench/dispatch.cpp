@@ -1,6 +1,7 @@
 // Carry-target search and carrier dispatch for 8 leaders among 500 props on one ground, as every
 // leader runs them each frame: a downward ray, a sphere overlap, the candidate choice, the claims
-// in passing, and the dispatch of the nearest followers to the chosen prop.
+// in passing, and the dispatch of the nearest followers to the chosen prop. Last, the carriers of
+// props on the move, pinned to their points.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -116,6 +117,53 @@ void BM_Search8Leaders(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Search8Leaders)->Unit(benchmark::kMicrosecond);
+
+// Props carried along: 64 props of 8 carriers each, every carrier checked in at its lock-on point.
+// Each frame every prop moves and turns a little, and its carriers are placed on their points and
+// turned to face it again (the pinned carriers' per-frame work).
+void BM_PinnedCarriers64x8(benchmark::State& state) {
+    constexpr int kCarried = 64;
+    constexpr int kCarriers = 8;
+    Context context;
+    Scene& scene = context.scene();
+    scene.BeginLoad();
+    std::vector<CarryObject*> props;
+    for (int i = 0; i < kCarried; ++i) {
+        GameObject* obj = scene.CreateObject("Prop");
+        obj->transform().SetPosition(
+            {6.0f * static_cast<float>(i % 8), 0.5f, 6.0f * static_cast<float>(i / 8)});
+        auto* prop = obj->AddComponent<CarryObject>();
+        prop->carriersRequired = kCarriers;
+        prop->gatherRadius = 1.5f;
+        props.push_back(prop);
+    }
+    scene.EndLoad();
+    for (CarryObject* prop : props) {
+        for (int k = 0; k < kCarriers; ++k) {
+            GameObject* member = scene.CreateObject("Member");
+            member->transform().SetPosition(prop->transform().position());
+            auto* body = member->AddComponent<RigidBody>();
+            body->isKinematic = true;
+            body->useGravity = false;
+            member->AddComponent<SphereCollider>()->radius = 0.25f;
+            prop->AssignToObject(member->AddComponent<CrowdEntity>());
+            prop->CheckedIn[static_cast<size_t>(k)] = true;
+        }
+    }
+    context.RunFrame();
+    float turn = 0.0f;
+    for (auto _ : state) {
+        turn += 1.0f;
+        for (CarryObject* prop : props) {
+            Transform& t = prop->transform();
+            t.SetPosition(t.position() + Vec3{0.01f, 0.0f, 0.005f});
+            t.SetLocalRotation(Quat::AxisAngle({0.0f, 1.0f, 0.0f}, turn));
+            prop->MoveCarriers();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCarried * kCarriers);
+}
+BENCHMARK(BM_PinnedCarriers64x8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lr

@@ -52,6 +52,7 @@ void CarryObject::Awake() {
     startPositions.assign(n, Vec3{});
     maxTimes.assign(n, 0.0f);
     faced_.assign(n, Faced{});
+    pinnedTurns_.reserve(n);
 
     Transform& self = transform();
     const Vec3 pivot = self.position();
@@ -122,10 +123,14 @@ void CarryObject::PlaceCarrier(CrowdEntity& carrier, const Vec3& position) const
     carrier.MoveTo(position);
 }
 
-void CarryObject::FaceObject(CrowdEntity& carrier, size_t k) {
-    Vec3 d = Normalized(transform().position() - carrier.transform().position());
+Vec3 CarryObject::DirectionToProp(const CrowdEntity& carrier, const Vec3& propPosition) {
+    Vec3 d = Normalized(propPosition - carrier.transform().position());
     d.y = 0.0f;
-    carrier.transform().SetLocalRotation(Facing(k, d));
+    return d;
+}
+
+void CarryObject::FaceObject(CrowdEntity& carrier, size_t k, const Vec3& propPosition) {
+    carrier.transform().SetLocalRotation(Facing(k, DirectionToProp(carrier, propPosition)));
 }
 
 Quat CarryObject::Facing(size_t k, const Vec3& d) {
@@ -145,6 +150,9 @@ Quat CarryObject::Facing(size_t k, const Vec3& d) {
 void CarryObject::MoveCarriers() {
     const float dt = context().time().deltaTime;
     const size_t walking = std::min({carriers.size(), static_cast<size_t>(carrierIdx), lockOnPoints.size()});
+    // Where the prop stands, read once for all its carriers: moving and turning them leaves it
+    // where it is (only the lift, below, moves it).
+    Vec3 propPosition = transform().position();
     for (size_t k = 0; k < walking; ++k) {
         CrowdEntity* c = carriers[k].Get();
         const Transform* point = lockOnPoints[k].Get();
@@ -157,7 +165,7 @@ void CarryObject::MoveCarriers() {
         if (CheckedIn[k]) {
             // Pinned to its point, so it follows the prop wherever it moves or turns.
             PlaceCarrier(*c, target);
-            FaceObject(*c, k);
+            pinnedTurns_.push_back({&c->transform(), k, DirectionToProp(*c, propPosition), Quat{}});
             continue;
         }
         const Vec3 dir = Normalized(target - cp);
@@ -174,15 +182,26 @@ void CarryObject::MoveCarriers() {
                 anim->Play("GoToLift");
             }
             CheckedIn[k] = true;
-            FaceObject(*c, k);
+            FaceObject(*c, k, propPosition);
             if (Transform* body = c->visual.Get()) {
                 body->SetLocalScale(c->SquashScale(1.0f));
             }
             if (AllCheckedIn() && !beingCarried() && !liftTween.isTweening(context().tweens())) {
                 Lift();
+                propPosition = transform().position();
             }
         }
     }
+    // The pinned carriers' turns, worked out together once they are all placed: each depends on
+    // its own direction only, so the processor overlaps their square roots and divisions. They
+    // are set in the order the carriers were placed.
+    for (PinnedTurn& turn : pinnedTurns_) {
+        turn.rotation = Facing(turn.k, turn.direction);
+    }
+    for (const PinnedTurn& turn : pinnedTurns_) {
+        turn.carrier->SetLocalRotation(turn.rotation);
+    }
+    pinnedTurns_.clear();
 }
 
 bool CarryObject::beingLifted() const {

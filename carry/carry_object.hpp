@@ -153,8 +153,10 @@ private:
     }
     // Tells the computer leader that had its eye on this prop to choose a new goal.
     void NotifyInterestedAI();
-    // Turns carrier k to face the prop.
-    void FaceObject(CrowdEntity& carrier, size_t k);
+    // The level direction from the carrier to the prop, which stands at propPosition.
+    static Vec3 DirectionToProp(const CrowdEntity& carrier, const Vec3& propPosition);
+    // Turns carrier k to face the prop, which stands at propPosition.
+    void FaceObject(CrowdEntity& carrier, size_t k, const Vec3& propPosition);
     // The rotation that looks along d for carrier k, worked out again only when d changed since
     // that carrier's last turn: a carrier pinned to a prop standing still (waiting for the rest of
     // its carriers, or for its leader to move on) faces it the same way frame after frame.
@@ -167,6 +169,14 @@ private:
         Quat rotation;
     };
     std::vector<Faced> faced_;  // per lock-on point
+    // This frame's pinned carriers (carrier k at lock-on point k) and the ways they turn.
+    struct PinnedTurn {
+        Transform* carrier = nullptr;
+        size_t k = 0;
+        Vec3 direction;
+        Quat rotation;
+    };
+    std::vector<PinnedTurn> pinnedTurns_;
 };
 
 }  // namespace lr

@@ -84,6 +84,7 @@ void CrowdLeader::ReserveRoom() {
     entityPoints.reserve(figures);
     markerPooled_.reserve(figures);
     ringScratch_.reserve(figures);
+    turning_.reserve(figures);
     // Props are the level's own: none is made in play.
     const size_t props = search.propCount();
     carriedObjects.reserve(props);
@@ -213,9 +214,19 @@ void CrowdLeader::SteerFollowers(bool moving) {
         if (far) {
             const Vec3 d = Normalized(Vec3{p.x, mp.y, p.z} - mp);
             m->MoveTo(mp + d * step);
-            mt.SetLocalRotation(Quat::LookRotation(d));
+            turning_.push_back({&mt, d, Quat{}});
         }
     }
+    // The turns are worked out together, after the moves: each member's turn depends on its own
+    // direction only, and a run of them lets the processor overlap their square roots and
+    // divisions. The members' rotations are then set in the order they moved.
+    for (Turn& turn : turning_) {
+        turn.rotation = Quat::LookRotation(turn.direction);
+    }
+    for (const Turn& turn : turning_) {
+        turn.member->SetLocalRotation(turn.rotation);
+    }
+    turning_.clear();
 }
 
 void CrowdLeader::DragCarriedObjects(bool moving) {

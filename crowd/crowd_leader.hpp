@@ -155,6 +155,13 @@ private:
     std::vector<Collider*> candidateScratch_;
     std::vector<Collider*> overlapScratch_;
     std::vector<RingPoint> ringScratch_;
+    // Members that moved this frame, turned to face where they went.
+    struct Turn {
+        Transform* member = nullptr;
+        Vec3 direction;
+        Quat rotation;
+    };
+    std::vector<Turn> turning_;
     std::vector<bool> markerPooled_;  // parallel to entityPoints: the marker came from the pool
     std::vector<Ref<GameObject>> spareMarkers_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "crowd/carryable.hpp"
 #include "crowd/crowd_entity.hpp"
@@ -90,6 +91,7 @@ void TargetSearch::MakeRoom(size_t figuresFactor) {
     Room(liftedProps_, propCount());
     Room(filed_, filed);
     Room(sorted_, filed);
+    Room(gridFiled_, filed);
     Room(cellOf_, filed);
     Room(cellStart_,
          static_cast<size_t>(std::max(kMinCells, kMaxCellsPerFiled * static_cast<int64_t>(filed))) + 1);
@@ -200,6 +202,18 @@ void TargetSearch::Refile() {
         props_[i] = props_.back();
         props_.pop_back();
     }
+    stale_ = false;
+    filedFrame_ = context_.time().frameCount;
+    static_assert(sizeof(Filed) == 2 * sizeof(float) + 2 * sizeof(void*),
+                  "compared byte for byte: no padding");
+    // The grid is worked out from the filing alone: the same filing as the grid's, bit for bit (the
+    // usual frame, with nobody free or waiting moved, joined or taken since), keeps it.
+    if (gridBuilt_ && filed_.size() == gridFiled_.size() &&
+        std::memcmp(filed_.data(), gridFiled_.data(), filed_.size() * sizeof(Filed)) == 0) {
+        return;
+    }
+    gridBuilt_ = true;
+    gridFiled_.assign(filed_.begin(), filed_.end());
     float minX = 0.0f;
     float minZ = 0.0f;
     float maxX = 0.0f;
@@ -245,8 +259,6 @@ void TargetSearch::Refile() {
         cellStart_[c] = cellStart_[c - 1];
     }
     cellStart_[0] = 0;
-    stale_ = false;
-    filedFrame_ = context_.time().frameCount;
 }
 
 void TargetSearch::Candidates(const Vec3& centre, float radius, std::vector<Collider*>& out) {

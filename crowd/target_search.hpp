@@ -12,6 +12,8 @@
 // for carriers stand still until a leader or their carriers take them, so a place filed at the
 // frame's first search holds for the frame; a member claimed meanwhile stays filed until the next
 // frame, and the search checks it again. Nothing is allocated once the grid has grown to the level.
+// A filing equal bit for bit to the one the grid was worked out from (most frames: what is free or
+// waiting stands still) keeps the grid as it is.
 //
 // A member held in a dome, or led, and a prop once lifted, stay so: the filing sets them aside
 // and stops looking at them every frame (most of a level's figures and props, late in a match). A
@@ -101,6 +103,8 @@ private:
     // object's position.
     std::vector<Filed> filed_;
     std::vector<Filed> sorted_;
+    std::vector<Filed> gridFiled_;  // the filing the grid was worked out from
+    bool gridBuilt_ = false;
     std::vector<int32_t> cellStart_;
     std::vector<int32_t> cellOf_;
     float cellSize_ = 4.0f;

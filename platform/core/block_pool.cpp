@@ -21,7 +21,6 @@ void* BlockPool::Allocate(size_t size) {
     if (cls >= classes_) {
         return std::malloc(size);
     }
-    const std::lock_guard<std::mutex> lock(mutex_);
     // Blocks given back first (the last freed first), then the newest slab's in address order.
     if (FreeBlock* block = free_[cls]; block != nullptr) {
         free_[cls] = block->next;
@@ -42,7 +41,6 @@ void BlockPool::Free(void* p) {
     if (p == nullptr) {
         return;
     }
-    const std::lock_guard<std::mutex> lock(mutex_);
     const size_t cls = ClassOf(static_cast<char*>(p));
     if (cls == classes_) {
         std::free(p);

@@ -4,9 +4,11 @@
 // takes a block freed earlier or carved from a slab instead of asking the heap each time. Freed
 // blocks stay in the pool for their class while it lives; a block the pool did not hand out (made
 // before it was installed, or larger than its largest class) goes to the C heap.
+//
+// Scene objects, Bullet and Detour are driven from the game thread only (the desktop's audio
+// mixer thread allocates nothing from them), so a pool takes no lock.
 #include <array>
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
 namespace lr {
@@ -49,7 +51,6 @@ private:
     const size_t grain_;
     const size_t classes_;
     const size_t slabBytes_;
-    std::mutex mutex_;
     std::array<FreeBlock*, kMaxClasses> free_{};
     // The newest slab's blocks not yet handed out, from fresh_ to freshEnd_: a block is carved
     // when first asked for, so a slab's pages are touched only as far as it is used.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -23,16 +24,21 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t hash) {
 
 uint64_t HashLongBytes(const void* data, size_t size, uint64_t hash) {
     constexpr uint64_t kPrime = 0x100000001b3ULL;
+    // Odd, so the product is a bijection of the lane; the shift then folds the high bits, which
+    // a product alone never carries down, into the low ones.
+    constexpr uint64_t kWordFactor = 0x9e3779b97f4a7c15ULL;
     const auto* p = static_cast<const unsigned char*>(data);
     uint64_t lanes[4] = {hash, hash, hash, hash};
     size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        lanes[0] = (lanes[0] ^ p[i]) * kPrime;
-        lanes[1] = (lanes[1] ^ p[i + 1]) * kPrime;
-        lanes[2] = (lanes[2] ^ p[i + 2]) * kPrime;
-        lanes[3] = (lanes[3] ^ p[i + 3]) * kPrime;
+    for (; i + 32 <= size; i += 32) {
+        for (size_t lane = 0; lane < 4; ++lane) {
+            uint64_t word = 0;
+            std::memcpy(&word, p + i + 8 * lane, sizeof word);
+            const uint64_t mixed = (lanes[lane] ^ word) * kWordFactor;
+            lanes[lane] = mixed ^ (mixed >> 29);
+        }
     }
-    for (size_t lane = 0; i < size; ++i, ++lane) {
+    for (size_t lane = 0; i < size; ++i, lane = (lane + 1) % 4) {
         lanes[lane] = (lanes[lane] ^ p[i]) * kPrime;
     }
     const uint64_t length = size;

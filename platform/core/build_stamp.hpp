@@ -12,9 +12,11 @@ namespace lr {
 // FNV-1a over the bytes, continuing from `hash` (start with the default).
 uint64_t HashBytes(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ULL);
 
-// FNV-1a in four interleaved lanes (byte i goes to lane i % 4, each lane starting from `hash`),
-// then the size and the lanes' states hashed together. A hash of the kind of HashBytes (not its
-// value) whose lanes run side by side, so long texts hash several times faster.
+// Four interleaved lanes, each starting from `hash`: whole 32-byte blocks a word a lane (each step
+// a bijection of the lane and of the word, so a change confined to one word always changes its
+// lane), the tail that fills no block FNV-1a a byte a lane; then the size and the lanes' states
+// hashed together. A hash of the kind of HashBytes (not its value) that reads a word at a time,
+// so long texts hash many times faster.
 uint64_t HashLongBytes(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ULL);
 
 // Appends the identity of the file (executable or shared library) that holds the code at `code`, as

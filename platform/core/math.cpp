@@ -18,17 +18,6 @@ Quat Quat::Euler(const Vec3& degrees) {
     return qy * qx * qz;  // z applied first, then x, then y
 }
 
-Quat Quat::operator*(const Quat& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(const Vec3& v) const {
-    const Vec3 u{x, y, z};
-    const Vec3 t = Cross(u, v) * 2.0f;
-    return v + t * w + Cross(u, t);
-}
-
 Quat Quat::LookRotation(const Vec3& forward, const Vec3& up) {
     const Vec3 f = Normalized(forward);
     if (f.SqrLength() < kEqualitySqr) {

@@ -129,4 +129,16 @@ struct Quat {
     Vec3 EulerAngles() const;
 };
 
+// Defined here so the many callers each frame (world poses, turns, chains) inline them.
+inline Quat Quat::operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vec3 Quat::operator*(const Vec3& v) const {
+    const Vec3 u{x, y, z};
+    const Vec3 t = Cross(u, v) * 2.0f;
+    return v + t * w + Cross(u, t);
+}
+
 }  // namespace lr

@@ -1,6 +1,7 @@
 #include "platform/core/scene.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/core/component_registry.hpp"
 #include "platform/core/context.hpp"
@@ -93,7 +94,8 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent,
     }
     map.emplace_back(&src, obj);
     for (const auto& c : src.components_) {
-        if (dynamic_cast<const Transform*>(c.get()) != nullptr || !c->IsAlive()) {
+        const Component& component = *c;
+        if (typeid(component) == typeid(Transform) || !c->IsAlive()) {  // Transform is final
             continue;
         }
         std::unique_ptr<Component> copy = ComponentRegistry::Global().Create(c->TypeName());

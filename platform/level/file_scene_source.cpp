@@ -60,6 +60,11 @@ bool FileSceneSource::Open(const std::string& buildFilePath, std::string& error)
 
 bool FileSceneSource::Parsed(size_t index, const ParsedLevel*& level, std::string& error) {
     Kept& kept = kept_[index];
+    // A file still holding the text of the kept parse is compared as it is read, without a copy.
+    if (!kept.level.empty() && (held_ || LevelFileHoldsText(scenes_[index], kept.text))) {
+        level = &kept.level;
+        return true;
+    }
     std::string text;
     if (held_) {
         text = kept.text;

@@ -1,7 +1,10 @@
 #include "platform/level/json_syntax.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -411,7 +414,95 @@ bool Scanner::Run() {
 
 }  // namespace
 
+namespace {
+
+// Whole numbers from 2^53 up are not all doubles.
+constexpr uint64_t kExactWholeLimit = uint64_t{1} << 53;
+// The powers of ten a double holds exactly.
+constexpr std::array<double, 23> kExactTens = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Most numbers in a level are a few digits with a point: their digits make a whole number below
+// 2^53 and their scale is a power of ten up to 1e22. Both are exact doubles, so one product or
+// quotient of them, rounded once, is the nearest double to the text, which is what strtod gives.
+// False for any other number (and any text that is not a JSON number), which strtod then reads.
+bool ExactNumberValue(std::string_view digits, double& value) {
+#if FLT_EVAL_METHOD == 0
+    size_t i = 0;
+    const size_t n = digits.size();
+    const bool negative = i < n && digits[i] == '-';
+    i += negative ? 1 : 0;
+    uint64_t whole = 0;
+    int significant = 0;
+    int scale = 0;
+    bool anyDigit = false;
+    const auto take = [&](char c) {
+        anyDigit = true;
+        if (whole == 0 && c == '0') {
+            return true;  // leading zeros add no digit
+        }
+        if (++significant > 19) {
+            return false;  // the digits no longer fit 64 bits
+        }
+        whole = whole * 10 + static_cast<uint64_t>(c - '0');
+        return true;
+    };
+    for (; i < n && IsDigit(digits[i]); ++i) {
+        if (!take(digits[i])) {
+            return false;
+        }
+    }
+    if (i < n && digits[i] == '.') {
+        for (++i; i < n && IsDigit(digits[i]); ++i) {
+            if (!take(digits[i])) {
+                return false;
+            }
+            --scale;
+        }
+    }
+    if (i < n && (digits[i] == 'e' || digits[i] == 'E')) {
+        ++i;
+        const bool down = i < n && digits[i] == '-';
+        i += i < n && (digits[i] == '-' || digits[i] == '+') ? 1 : 0;
+        if (i >= n) {
+            return false;
+        }
+        int exponent = 0;
+        for (; i < n && IsDigit(digits[i]); ++i) {
+            exponent = std::min(exponent * 10 + (digits[i] - '0'), 100000);
+        }
+        scale += down ? -exponent : exponent;
+    }
+    if (!anyDigit || i != n || whole > kExactWholeLimit) {
+        return false;
+    }
+    if (whole == 0) {
+        value = negative ? -0.0 : 0.0;
+        return true;
+    }
+    if (scale < -22 || scale > 22) {
+        return false;
+    }
+    const auto exact = static_cast<double>(whole);
+    value = scale >= 0 ? exact * kExactTens[static_cast<size_t>(scale)]
+                       : exact / kExactTens[static_cast<size_t>(-scale)];
+    value = negative ? -value : value;
+    return true;
+#else
+    // Arithmetic carried wider than double would round twice.
+    (void)digits;
+    (void)value;
+    return false;
+#endif
+}
+
+}  // namespace
+
 double JsonNumberValue(std::string_view digits) {
+    if (double value = 0.0; ExactNumberValue(digits, value)) {
+        return value;
+    }
     // strtod wants the text to end with a 0; numbers are short, so the copy is on the stack.
     std::array<char, 64> buffer;
     if (digits.size() < buffer.size()) {

@@ -76,5 +76,8 @@ bool SaveLevelFile(Context& context, const std::string& path, std::string& error
 bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error);
 // Reads a whole file, refusing ones above kMaxLevelFileBytes.
 bool ReadLevelFileText(const std::string& path, std::string& text, std::string& error);
+// True when the file can be read and holds exactly `text`, compared as it is read (no copy of the
+// file is made). False for any difference or any trouble reading it.
+bool LevelFileHoldsText(const std::string& path, std::string_view text);
 
 }  // namespace lr

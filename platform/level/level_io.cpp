@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,33 @@
 #include "platform/level/level_file.hpp"
 
 namespace lr {
+
+bool LevelFileHoldsText(const std::string& path, std::string_view text) {
+    std::error_code ec;
+    const std::filesystem::path file(path);
+    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) != text.size() ||
+        ec) {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    // A chunk at a time on the stack: the file is compared where it is read, not copied whole.
+    std::array<char, 16 * 1024> chunk;
+    size_t done = 0;
+    while (done < text.size()) {
+        const size_t want = std::min(chunk.size(), text.size() - done);
+        in.read(chunk.data(), static_cast<std::streamsize>(want));
+        if (static_cast<size_t>(in.gcount()) != want ||
+            std::memcmp(chunk.data(), text.data() + done, want) != 0) {
+            return false;
+        }
+        done += want;
+    }
+    // Nothing past the size the file had when it was asked.
+    return in.peek() == std::ifstream::traits_type::eof();
+}
 
 bool ReadLevelFileText(const std::string& path, std::string& text, std::string& error) {
     std::error_code ec;

@@ -23,9 +23,18 @@ namespace {
     throw LevelError(path, message);
 }
 
-const LevelJson* Find(const LevelJson& obj, const char* key) {
-    const auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &*it;
+// The first member named `key`, as the library's find gives it, but comparing lengths before bytes
+// (the library measures the key again at every member it passes).
+const LevelJson* Find(const LevelJson& obj, std::string_view key) {
+    if (!obj.is_object()) {
+        return nullptr;
+    }
+    for (const auto& [name, value] : obj.get_ref<const LevelJson::object_t&>()) {
+        if (name == key) {
+            return &value;
+        }
+    }
+    return nullptr;
 }
 
 // The keys of an object entry (a scene object, a template, or a template child's override); an

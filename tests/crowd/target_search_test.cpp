@@ -1,7 +1,8 @@
 // The target search's grid of free members and props: whatever a sphere overlap over everything
 // finds of them, the grid hands over as candidates (a large prop whose object stands outside the
 // sphere included), never a leader's own members nor a lifted prop, and it follows members and
-// props made or destroyed in the middle of a frame, and members whose leader is gone.
+// props made or destroyed in the middle of a frame, members and props moved between frames, and
+// members whose leader is gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,38 @@ TEST(TargetSearch, MembersAndPropsMadeOrDestroyedMidFrameAreFollowed) {
     search.Candidates({0, 0, 0}, 5.0f, candidates);
     EXPECT_FALSE(Holds(candidates, gone));
     EXPECT_EQ(candidates.size(), 1u);  // the member alone
+}
+
+// A grid kept from an unchanged filing must not outlive a move: whoever moves between frames,
+// alone or with others standing still, is met at its new place.
+TEST(TargetSearch, MembersAndPropsMovedBetweenFramesAreMetWhereTheyStandNow) {
+    CrowdTestWorld world(WorldOptions{.memberPhysics = true, .ground = true});
+    CrowdEntity* member = world.AddFreeMember({1, 0, 1});
+    CarryObject* prop = world.AddProp({-1, 0.5f, 0}, 1);
+    world.AddFreeMember({-6, 0, -6});  // stands still throughout
+    const Collider* memberCollider = member->gameObject().GetComponent<Collider>();
+    const Collider* propCollider = prop->gameObject().GetComponent<Collider>();
+    TargetSearch& search = TargetSearch::Of(world.context);
+    std::vector<Collider*> candidates;
+    struct Move {
+        Transform* who;
+        const Collider* collider;
+        Vec3 to;
+    };
+    const Move moves[] = {
+        {&member->transform(), memberCollider, {14, 0, 9}},     // far, to cells never filed before
+        {&member->transform(), memberCollider, {14, 0, 9.5f}},  // a little, within its cell
+        {&prop->transform(), propCollider, {-12, 0.5f, 7}},
+        {&member->transform(), memberCollider, {1, 0, 1}},  // back where it was filed first
+    };
+    for (const Move& move : moves) {
+        world.Frame(false);
+        search.Candidates({0, 0, 0}, 40.0f, candidates);  // files this frame's grid
+        move.who->SetPosition(move.to);
+        world.Frame(false);
+        search.Candidates({move.to.x, 0, move.to.z}, 0.5f, candidates);
+        EXPECT_TRUE(Holds(candidates, move.collider)) << move.to.x << ", " << move.to.z;
+    }
 }
 
 TEST(TargetSearch, LedMembersAreCandidatesAgainOnceTheirLeaderIsGoneAndLiftedPropsNever) {

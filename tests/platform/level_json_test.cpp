@@ -4,6 +4,8 @@
 // accepts exactly what the JSON library parses.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -135,6 +137,81 @@ TEST(JsonSyntax, NamesTheFaultWithItsLineAndColumn) {
 
 // Whatever the check passes the library parses, and what it refuses the library refuses too
 // (numbers too large for a double included).
+// Numbers are read to the bit as strtod reads them, whether or not they take the exact shortcut:
+// at its edges (2^53, 1e22, nineteen digits, signed zeros, leading zeros) and past them, and over
+// a sweep of short decimals as levels write them.
+TEST(JsonNumberValue, GivesWhatStrtodGives) {
+    std::vector<std::string> texts = {
+        "0",
+        "-0",
+        "-0.0",
+        "0e400",
+        "-0E-5",
+        "0.000",
+        "1",
+        "-1",
+        "0.1",
+        "-0.3",
+        "4.35",
+        "1.7",
+        "0.001",
+        "00.5e1",
+        "123.456e-5",
+        "1E+2",
+        "1e22",
+        "1e23",
+        "1e-22",
+        "1e-23",
+        "9.5e21",
+        "9007199254740992",
+        "9007199254740993",
+        "-9007199254740993e-3",
+        "1234567890123456789",
+        "12345678901234567890",
+        "0.12345678901234567890",
+        "1.00000000000000000001",
+        "8.988465674311579e307",
+        "1.7976931348623157e308",
+        "2.2250738585072014e-308",
+        "5e-324",
+        "1e-400",
+        "2.5e-10",
+        "3.14159265358979323846",
+        "1e00000000000000000000000005",
+    };
+    // Short decimals with up to eight digits and every point and scale a level may write.
+    uint64_t state = 0x9e3779b97f4a7c15ULL;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const uint64_t digits = (state >> 20) % 100000000;
+        const int point = static_cast<int>((state >> 12) % 9);
+        const int exponent = static_cast<int>((state >> 4) % 61) - 30;
+        std::string text = std::to_string(digits);
+        if (point < static_cast<int>(text.size())) {
+            text.insert(text.size() - static_cast<size_t>(point), ".");
+            if (text.front() == '.') {
+                text.insert(text.begin(), '0');
+            }
+        }
+        if ((state & 1) != 0) {
+            text = "-" + text;
+        }
+        if ((state & 2) != 0) {
+            text += "e" + std::to_string(exponent);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const double got = JsonNumberValue(text);
+        uint64_t expectedBits = 0;
+        uint64_t gotBits = 0;
+        std::memcpy(&expectedBits, &expected, sizeof expected);
+        std::memcpy(&gotBits, &got, sizeof got);
+        EXPECT_EQ(gotBits, expectedBits) << text;
+    }
+}
+
 TEST(JsonSyntax, AgreesWithTheLibrary) {
     const std::string texts[] = {
         "0",

@@ -257,6 +257,57 @@ TEST_F(LevelTools, SceneListLoadsScenesAndRefusesPathsOutOfItsFolder) {
     }
 }
 
+// The play load after a check plays the file as it is at that moment, however little an edit changed
+// it: a byte past the first 16 KiB, a byte more or less. An unchanged file plays the check's parse,
+// and a file gone by then is named.
+TEST_F(LevelTools, APlayLoadAfterTheCheckPlaysEveryEditOfTheFile) {
+    // Padded past the chunks a file is compared in, so the edits fall in a later one.
+    const auto level = [](int weight) {
+        return std::string(40000, ' ') +
+               R"({"format": "lootrun-level", "version": 1, "objects": [{"name": "Two", "components": )"
+               R"({"CountsAwake": {"weight": )" +
+               std::to_string(weight) + "}}}]}";
+    };
+    struct Edit {
+        const char* what;
+        std::string text;  // empty: the file is removed
+        int weight;
+    };
+    const std::string checked = level(12);
+    const Edit edits[] = {
+        {"unchanged", checked, 12},
+        {"same size, a digit changed", level(13), 13},
+        {"a byte longer", level(120), 120},
+        {"a byte shorter", level(1), 1},
+        {"removed", "", 0},
+    };
+    for (const Edit& edit : edits) {
+        std::ofstream(dir_ / "one.json", std::ios::trunc)
+            << R"({"format": "lootrun-level", "version": 1, "objects": [{"name": "One"}]})";
+        std::ofstream(dir_ / "two.json", std::ios::trunc) << checked;
+        std::ofstream(dir_ / "build.json", std::ios::trunc) << R"({"scenes": ["one.json", "two.json"]})";
+        auto source = std::make_shared<FileSceneSource>();
+        std::string error;
+        ASSERT_TRUE(source->Open((dir_ / "build.json").string(), error)) << error;
+        ASSERT_TRUE(source->CheckScenes(error)) << error;
+        if (edit.text.empty()) {
+            fs::remove(dir_ / "two.json");
+        } else {
+            std::ofstream(dir_ / "two.json", std::ios::trunc) << edit.text;
+        }
+        Context ctx;
+        ctx.SetSceneSource(source);
+        if (edit.text.empty()) {
+            EXPECT_FALSE(ctx.LoadSceneNow(1)) << edit.what;
+            EXPECT_NE(ctx.lastLoadError().find("two.json"), std::string::npos) << ctx.lastLoadError();
+            continue;
+        }
+        ASSERT_TRUE(ctx.LoadSceneNow(1)) << edit.what << ": " << ctx.lastLoadError();
+        EXPECT_EQ(ctx.scene().FindByPath("Two")->GetComponent<level_test::CountsAwake>()->weight, edit.weight)
+            << edit.what;
+    }
+}
+
 // The boot's check and the play loads share one parse of each scene, and a stamp folder remembers
 // which texts checked sound; an edited file is read, parsed and checked again.
 TEST_F(LevelTools, SceneListChecksEachTextOnceAndLoadsWhatTheFileHoldsNow) {
