@@ -65,7 +65,6 @@ char* BlockPool::MakeSlab(size_t cls) {
 }
 
 bool BlockPool::ReserveAsMuchAgain() {
-    const std::lock_guard<std::mutex> lock(mutex_);
     for (size_t cls = 0; cls < classes_; ++cls) {
         const size_t blockBytes = (cls + 1) * grain_;
         const size_t perSlab = slabBytes_ / blockBytes;

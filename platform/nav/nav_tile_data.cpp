@@ -22,22 +22,18 @@ BlockPool& DetourPool() {
     return *pool;
 }
 
-// Every TileDataSlots holding slots, so a block freed through Detour finds its owner.
-struct LiveSlots {
-    std::mutex mutex;
-    std::vector<TileDataSlots*> list;
-};
-
-LiveSlots& Live() {
-    static LiveSlots* live = new LiveSlots;
+// Every TileDataSlots holding slots, so a block freed through Detour finds its owner. Detour is
+// driven from the game thread only, as the block pools are: no lock.
+std::vector<TileDataSlots*>& Live() {
+    static auto* live = new std::vector<TileDataSlots*>;
     return *live;
 }
 
-thread_local TileDataSlots* tl_building = nullptr;
+TileDataSlots* building = nullptr;
 
 void* DetourPoolAllocate(size_t size, dtAllocHint hint) {
-    if (hint == DT_ALLOC_PERM && tl_building != nullptr) {
-        if (void* p = tl_building->Take(size)) {
+    if (hint == DT_ALLOC_PERM && building != nullptr) {
+        if (void* p = building->Take(size)) {
             return p;
         }
     }
@@ -48,13 +44,9 @@ void DetourPoolFree(void* p) {
     if (p == nullptr) {
         return;
     }
-    {
-        LiveSlots& live = Live();
-        const std::lock_guard<std::mutex> lock(live.mutex);
-        for (TileDataSlots* slots : live.list) {
-            if (slots->Give(p)) {
-                return;
-            }
+    for (TileDataSlots* slots : Live()) {
+        if (slots->Give(p)) {
+            return;
         }
     }
     DetourPool().Free(p);
@@ -70,13 +62,10 @@ void TileDataSlots::Release() {
     if (memory_ == nullptr) {
         return;
     }
-    {
-        LiveSlots& live = Live();
-        const std::lock_guard<std::mutex> lock(live.mutex);
-        live.list.erase(std::remove(live.list.begin(), live.list.end(), this), live.list.end());
-    }
-    if (tl_building == this) {
-        tl_building = nullptr;
+    std::vector<TileDataSlots*>& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (building == this) {
+        building = nullptr;
     }
     std::free(memory_);
     memory_ = nullptr;
@@ -103,11 +92,7 @@ bool TileDataSlots::Reserve(size_t count, size_t bytes) {
     for (size_t i = count; i-- > 0;) {
         free_.push_back(static_cast<uint32_t>(i));
     }
-    {
-        LiveSlots& live = Live();
-        const std::lock_guard<std::mutex> lock(live.mutex);
-        live.list.push_back(this);
-    }
+    Live().push_back(this);
     memory_ = memory;
     count_ = count;
     bytes_ = rounded;
@@ -137,12 +122,12 @@ void UseDetourBlockPool() {
     std::call_once(once, [] { dtAllocSetCustom(&DetourPoolAllocate, &DetourPoolFree); });
 }
 
-TileDataScope::TileDataScope(TileDataSlots& slots) : previous_(tl_building) {
-    tl_building = &slots;
+TileDataScope::TileDataScope(TileDataSlots& slots) : previous_(building) {
+    building = &slots;
 }
 
 TileDataScope::~TileDataScope() {
-    tl_building = previous_;
+    building = previous_;
 }
 
 }  // namespace lr
