@@ -16,7 +16,38 @@ endforeach()
 
 # Small speed patches, applied to copies in the build tree (the fetched sources stay as shipped).
 # Each one leaves every result as it was; the patch file says what it changes.
-set(recast_patches DetourTileCache/Source/DetourTileCacheBuilder.cpp:recast-tilecache-merge-values.patch)
+set(recast_patches
+    DetourTileCache/Source/DetourTileCacheBuilder.cpp:recast-tilecache-merge-values.patch
+    Detour/Source/DetourNavMeshQuery.cpp:recast-query-boundary-and-neighbourhood.patch
+    DetourCrowd/Source/DetourObstacleAvoidance.cpp:recast-avoidance-prepared-tests.patch
+    DetourTileCache/Source/DetourTileCache.cpp:recast-tilecache-marked-layer.patch
+    DetourCrowd/Source/DetourCrowd.cpp:recast-crowd-slots.patch)
+# Patched headers are made when the build is configured, so every file of the library and of the
+# game compiles against the same declarations from its first build; their folders come first.
+set(recast_header_patches
+    Detour/Include/DetourCommon.h:recast-common-vequal-inline.patch
+    DetourCrowd/Include/DetourObstacleAvoidance.h:recast-avoidance-header.patch
+    DetourTileCache/Include/DetourTileCache.h:recast-tilecache-header.patch
+    DetourCrowd/Include/DetourCrowd.h:recast-crowd-header.patch)
+set(recast_patched_includes "")
+foreach(entry ${recast_header_patches})
+    string(REPLACE ":" ";" entry ${entry})
+    list(GET entry 0 header)
+    list(GET entry 1 patch_file)
+    set(original ${LOOTRUN_RECAST_DIR}/${header})
+    set(patched ${CMAKE_BINARY_DIR}/recast-patched/${header})
+    set(patch_path ${CMAKE_SOURCE_DIR}/cmake/patches/${patch_file})
+    get_filename_component(patched_dir ${patched} DIRECTORY)
+    file(MAKE_DIRECTORY ${patched_dir})
+    execute_process(COMMAND patch --quiet --force -o ${patched} ${original} ${patch_path}
+                    RESULT_VARIABLE patch_result)
+    if(NOT patch_result EQUAL 0)
+        message(FATAL_ERROR "${patch_file} does not apply to ${original}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${original} ${patch_path})
+    list(APPEND recast_patched_includes ${patched_dir})
+endforeach()
+list(REMOVE_DUPLICATES recast_patched_includes)
 foreach(entry ${recast_patches})
     string(REPLACE ":" ";" entry ${entry})
     list(GET entry 0 source)
@@ -35,7 +66,7 @@ foreach(entry ${recast_patches})
 endforeach()
 
 add_library(lootrun_recast STATIC ${recast_sources})
-target_include_directories(lootrun_recast SYSTEM PUBLIC ${recast_includes})
+target_include_directories(lootrun_recast SYSTEM PUBLIC ${recast_patched_includes} ${recast_includes})
 # Not our code: no project warnings, and the sanitizers stay on our side of the boundary as they
 # did when the library came prebuilt.
 target_compile_options(lootrun_recast PRIVATE -w $<$<BOOL:${LOOTRUN_SANITIZE}>:-fno-sanitize=all>)

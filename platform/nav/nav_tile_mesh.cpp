@@ -20,11 +20,11 @@ namespace lr {
 
 namespace {
 
-// Told of each layer the carving cache decompresses to rebuild a tile.
+// Told of each layer the carving cache rebuilds a tile from.
 struct LayerWatcher {
-    // The grids (heights, areas, connections) of the layer stored at `compressed`; true stops the
+    // The layer of the cache's tile `ref` with the obstacles touching it marked; true stops the
     // rebuild there (its outcome is already known).
-    virtual bool Decompressed(const unsigned char* compressed, const unsigned char* grids) = 0;
+    virtual bool Marked(dtCompressedTileRef ref, const dtTileCacheLayer& layer) = 0;
 
 protected:
     ~LayerWatcher() = default;
@@ -32,8 +32,6 @@ protected:
 
 // The layers are small and rebuilt rarely: they are stored as they are.
 struct PassThroughCompressor final : dtTileCacheCompressor {
-    LayerWatcher* watcher = nullptr;
-
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override {
@@ -51,9 +49,6 @@ struct PassThroughCompressor final : dtTileCacheCompressor {
         }
         std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
         *bufferSize = compressedSize;
-        if (watcher != nullptr && watcher->Decompressed(compressed, buffer)) {
-            return DT_FAILURE;
-        }
         return DT_SUCCESS;
     }
 };
@@ -99,6 +94,11 @@ private:
 
 // Every polygon the cache builds is walkable ground: area 0, selected by mask bit 1.
 struct WalkableAreaProcess final : dtTileCacheMeshProcess {
+    LayerWatcher* watcher = nullptr;
+
+    bool marked(dtCompressedTileRef ref, const dtTileCacheLayer& layer) override {
+        return watcher != nullptr && watcher->Marked(ref, layer);
+    }
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
                  unsigned short* polyFlags) override {
         for (int i = 0; i < params->polyCount; ++i) {
@@ -188,15 +188,10 @@ struct NavTileMesh::Parts final : LayerWatcher {
         bool known = false;
     };
     std::vector<LayerRecord> records;  // by the carving cache's tile index
-    // The stored layers by the address of their bytes, to tell which one is decompressed.
-    std::vector<std::pair<const unsigned char*, int>> layerAt;
-    bool mayReuse = false;  // while applying queued changes (the bake builds every tile itself)
-    int building = -1;      // the layer being built now, and the areas it is built from
+    bool mayReuse = false;             // while applying queued changes (the bake builds every tile itself)
+    int building = -1;                 // the layer being built now, and the areas it is built from
     std::vector<unsigned char> buildingAreas;
     int reusing = -1;  // the layer whose tile is to be put back as it is
-    // One past the highest obstacle slot ever handed out: the slots above have always been empty
-    // (the cache hands out the lowest free ones first, so this stays near the obstacle count).
-    int obstacleSlots = 0;
     NavTileMesh::CarveCounts counts;
 
     // Tiles carved at load by an earlier load of the same level with the same props, and those
@@ -212,63 +207,34 @@ struct NavTileMesh::Parts final : LayerWatcher {
 
     void IndexLayers() {
         records.assign(static_cast<size_t>(cache->getTileCount()), LayerRecord{});
-        layerAt.clear();
-        for (int i = 0; i < cache->getTileCount(); ++i) {
-            const dtCompressedTile* t = cache->getTile(i);
-            if (t->header != nullptr && t->compressed != nullptr) {
-                layerAt.emplace_back(t->compressed, i);
-            }
-        }
-        std::sort(layerAt.begin(), layerAt.end());
-        compressor.watcher = this;
+        process.watcher = this;
     }
 
-    bool Decompressed(const unsigned char* compressed, const unsigned char* grids) override {
-        const auto it = std::lower_bound(layerAt.begin(), layerAt.end(), std::make_pair(compressed, 0));
-        if (it == layerAt.end() || it->first != compressed) {
+    // The cache has marked the obstacles on the layer's areas, as for every build: a tile whose
+    // areas are known is put back instead of built.
+    bool Marked(dtCompressedTileRef ref, const dtTileCacheLayer& layer) override {
+        const int index = static_cast<int>(cache->decodeTileIdTile(ref));
+        if (index < 0 || index >= static_cast<int>(records.size())) {
             return false;
         }
-        const int index = it->second;
-        const dtCompressedTile* tile = cache->getTile(index);
-        const dtCompressedTileRef ref = cache->getTileRef(tile);
-        const dtTileCacheLayerHeader& h = *tile->header;
+        const dtTileCacheLayerHeader& h = *layer.header;
         const size_t grid = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
-        // The obstacles are cut out just as the cache does next, on a copy of the areas.
-        buildingAreas.assign(grids + grid, grids + 2 * grid);
-        dtTileCacheLayer layer{};
-        layer.header = tile->header;
-        layer.heights = const_cast<unsigned char*>(grids);
-        layer.areas = buildingAreas.data();
-        layer.cons = const_cast<unsigned char*>(grids + 2 * grid);
-        const dtTileCacheParams& p = *cache->getParams();
-        for (int i = 0; i < obstacleSlots; ++i) {
-            const dtTileCacheObstacle& ob = *cache->getObstacle(i);
-            if (ob.state == DT_OBSTACLE_EMPTY || ob.state == DT_OBSTACLE_REMOVING ||
-                std::find(ob.touched, ob.touched + ob.ntouched, ref) == ob.touched + ob.ntouched) {
-                continue;
-            }
-            if (ob.type == DT_OBSTACLE_CYLINDER) {
-                dtMarkCylinderArea(layer, h.bmin, p.cs, p.ch, ob.cylinder.pos, ob.cylinder.radius,
-                                   ob.cylinder.height, 0);
-            } else if (ob.type == DT_OBSTACLE_BOX) {
-                dtMarkBoxArea(layer, h.bmin, p.cs, p.ch, ob.box.bmin, ob.box.bmax, 0);
-            } else if (ob.type == DT_OBSTACLE_ORIENTED_BOX) {
-                dtMarkBoxArea(layer, h.bmin, p.cs, p.ch, ob.orientedBox.center, ob.orientedBox.halfExtents,
-                              ob.orientedBox.rotAux, 0);
-            }
-        }
+        const auto same = [&](const std::vector<unsigned char>& areas) {
+            return areas.size() == grid && std::memcmp(areas.data(), layer.areas, grid) == 0;
+        };
         for (const NavBakeCache::CarvedTile& t : kept) {
-            if (t.layer == index && t.areas == buildingAreas) {
+            if (t.layer == index && same(t.areas)) {
                 keptHit = &t;
                 return true;
             }
         }
         const LayerRecord& record = records[static_cast<size_t>(index)];
-        if (mayReuse && record.known && record.areas == buildingAreas &&
+        if (mayReuse && record.known && same(record.areas) &&
             record.hasTile == (mesh->getTileRefAt(h.tx, h.ty, h.tlayer) != 0)) {
             reusing = index;
             return true;
         }
+        buildingAreas.assign(layer.areas, layer.areas + grid);
         building = index;
         return false;
     }
@@ -577,8 +543,6 @@ uint32_t NavTileMesh::AddBox(const Vec3& center, const Vec3& halfExtents, float 
     if (parts_->polygonsPending && parts_->bakeCache != nullptr) {
         parts_->loadBoxes.insert(parts_->loadBoxes.end(), {c[0], c[1], c[2], h[0], h[1], h[2], yawRadians});
     }
-    parts_->obstacleSlots =
-        std::max(parts_->obstacleSlots, static_cast<int>(parts_->cache->decodeObstacleIdObstacle(ref)) + 1);
     if (const dtTileCacheObstacle* ob = parts_->cache->getObstacleByRef(ref)) {
         parts_->CountTiles(*ob, true);
     }

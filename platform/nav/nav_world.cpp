@@ -17,6 +17,7 @@
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_mesh_obstacle.hpp"
 #include "platform/nav/nav_tile_mesh.hpp"
+#include "platform/nav/nav_turn.hpp"
 
 namespace lr {
 
@@ -31,14 +32,6 @@ constexpr float kMinCrowdRadius = 2.0f;
 
 float YawDegrees(const Vec3& v) {
     return Atan2(v.x, v.z) * kRadToDeg;
-}
-
-float WrapDegrees(float a) {
-    a = std::fmod(a + 180.0f, 360.0f);
-    if (a < 0.0f) {
-        a += 360.0f;
-    }
-    return a - 180.0f;
 }
 
 NavAgentParams ParamsOf(const NavMeshAgent& a, bool braking) {
@@ -209,7 +202,7 @@ struct NavWorld::Impl {
                 const bool moved =
                     valid && ((box.center - o.box.center).SqrLength() > threshold * threshold ||
                               !ApproxEqual(box.half, o.box.half) ||
-                              std::fabs(WrapDegrees((box.yaw - o.box.yaw) * kRadToDeg)) > 1.0f);
+                              std::fabs(NavWrapDegrees((box.yaw - o.box.yaw) * kRadToDeg)) > 1.0f);
                 if (valid && !moved) {
                     o.checked = inputs;
                     continue;
@@ -307,8 +300,8 @@ struct NavWorld::Impl {
             const float current = YawDegrees(t.forward());
             const float wanted = YawDegrees(v);
             const float turn = std::max(a.angularSpeed, 0.0f) * dt;
-            const float delta = std::clamp(WrapDegrees(wanted - current), -turn, turn);
-            t.SetRotation(Quat::Euler({0.0f, current + delta, 0.0f}));
+            const float delta = std::clamp(NavWrapDegrees(wanted - current), -turn, turn);
+            t.SetRotation(NavYawRotation(current + delta));
         }
     }
 

@@ -3,14 +3,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "nav_fixture.hpp"
+#include "platform/nav/nav_turn.hpp"
 
 namespace lr::test {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The step turns an agent's object with a yaw-only rotation and wraps angle differences itself;
+// both must give the general forms' bits, or every match would change.
+TEST(NavAgent, TheStepsTurnGivesTheGeneralFormsBits) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float yaws[] = {0.0f,    -0.0f,  1.0e-7f, -1.0e-7f, 0.5f,   37.25f,  -90.0f, 90.0f, 179.99f, 180.0f,
+                          -180.0f, 270.0f, 359.99f, 360.0f,   725.5f, -1.0e6f, 3.0e7f, kInf,  -kInf,   nan};
+    for (const float y : yaws) {
+        const Quat want = Quat::Euler({0.0f, y, 0.0f});
+        const Quat got = NavYawRotation(y);
+        EXPECT_TRUE(SameBits(got.x, want.x) && SameBits(got.y, want.y) && SameBits(got.z, want.z) &&
+                    SameBits(got.w, want.w))
+            << "yaw " << y;
+        float wrapped = std::fmod(y + 180.0f, 360.0f);
+        if (wrapped < 0.0f) {
+            wrapped += 360.0f;
+        }
+        wrapped -= 180.0f;
+        EXPECT_TRUE(SameBits(NavWrapDegrees(y), wrapped)) << "wrap " << y;
+    }
+}
 
 TEST(NavAgent, WalksToItsDestinationAndFacesTheWayItGoes) {
     NavScene s;
