@@ -41,10 +41,12 @@ private:
     struct Slab {
         char* begin;
         size_t cls;
+        bool own;  // a block of the heap's of its own (else part of a chunk of spare slabs)
     };
     bool Refill(size_t cls);
     // A new slab from the heap, listed for class cls; nullptr when the heap is out of memory.
     char* MakeSlab(size_t cls);
+    void List(char* slab, size_t cls, bool own);
     // The class of the slab holding p, or classes_ for a block that is not the pool's.
     size_t ClassOf(const char* p) const;
 
@@ -59,6 +61,11 @@ private:
     std::vector<Slab> slabs_;  // sorted by address
     // Slabs made ahead for a class (listed in slabs_ already), taken before the heap is asked.
     std::array<std::vector<char*>, kMaxClasses> spare_{};
+    struct Chunk {
+        char* begin;
+        size_t bytes;
+    };
+    std::vector<Chunk> chunks_;  // the spare slabs' memory, each made at once
     // Blocks handed out and not given back, by class.
     std::array<size_t, kMaxClasses> inUse_{};
 };
