@@ -7,8 +7,10 @@ namespace lr {
 Quat Quat::AxisAngle(const Vec3& axis, float degrees) {
     const Vec3 n = Normalized(axis);
     const float half = degrees * kDegToRad * 0.5f;
-    const float s = Sin(half);
-    return {n.x * s, n.y * s, n.z * s, Cos(half)};
+    float s = 0.0f;
+    float c = 0.0f;
+    SinCos(half, s, c);  // one evaluation for both
+    return {n.x * s, n.y * s, n.z * s, c};
 }
 
 Quat Quat::Euler(const Vec3& degrees) {
