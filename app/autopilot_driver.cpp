@@ -82,6 +82,8 @@ InputFrame AutopilotDriver::Decide(Context& context, uint64_t frame) {
             touched_ = waiting;
             hasGoal_ = false;
             avoided_.clear();
+            // A decision avoids one place at most, for kGiveUpAvoidFrames decisions at most.
+            avoided_.reserve(kGiveUpAvoidFrames);
             return Touch(frame);
         }
         return Idle(frame);

@@ -12,6 +12,8 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/renderer.hpp"
+#include "support/match_trace.hpp"
+#include "support/object_pool.hpp"
 
 namespace lr {
 
@@ -87,6 +89,19 @@ void CrowdLeader::ReserveRoom() {
     const size_t props = search.propCount();
     carriedObjects.reserve(props);
     chainExcluded_.reserve(props);
+    // The pooled objects tied to figures (a ring point for each crowd member, a sparkle for each
+    // figure a dome puts out) and to props (a cashed-out prop's burst) never outnumber them.
+    ObjectPool::Reserve(context(), NormalObject::CirclePoint, figures);
+    ObjectPool::Reserve(context(), ParticleObject::BuffEffect_yellow, figures);
+    ObjectPool::Reserve(context(), ParticleObject::CashBurst, props);
+    // A leader's ring markers are its children.
+    transform().ReserveChildren(transform().childCount() + figures);
+    if (const LootrunManager* manager = LootrunManager::instance(context())) {
+        MatchTrace::Of(context()).ReserveTallies(manager->playerDataList.size());
+    }
+    // What the level makes in play (the figures domes add, pooled markers and effects) never
+    // outnumbers what it holds at the start: room for the blocks of as much again.
+    ReserveObjectBlocksAsMuchAgain();
     // A search hands over at most every filed collider; the figures added later have one each.
     const size_t candidates = search.colliderCount() + figures / 2;
     candidateScratch_.reserve(candidates);

@@ -4,6 +4,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/render/particle_effect.hpp"
+#include "platform/render/render_world.hpp"
 
 namespace lr {
 
@@ -65,6 +66,13 @@ void Give(std::vector<PoolQueue>& queues, int kind, GameObject* obj) {
     queues[i].Push(obj);
 }
 
+void ReserveIn(std::vector<PoolQueue>& queues, int kind, size_t n) {
+    const auto i = static_cast<size_t>(kind);
+    if (kind >= 0 && i < queues.size()) {
+        queues[i].Reserve(n);
+    }
+}
+
 }  // namespace
 
 void ObjectPool::VisitFields(FieldVisitor& v) {
@@ -91,6 +99,26 @@ void ObjectPool::Awake() {
         statics.particleQueues.emplace_back();
         particleHolders[i] = &scene.CreateObject(HolderName(particleObjects[i]), &transform())->transform();
     }
+}
+
+void ObjectPool::Reserve(Context& context, NormalObject kind, size_t n) {
+    ReserveIn(Statics(context).normalQueues, static_cast<int>(kind), n);
+}
+
+void ObjectPool::Reserve(Context& context, ParticleObject kind, size_t n) {
+    std::vector<PoolQueue>& queues = Statics(context).particleQueues;
+    const auto i = static_cast<size_t>(kind);
+    const ObjectPool* pool = instance(context);
+    if (pool == nullptr || i >= queues.size() || i >= pool->particleObjects.size()) {
+        return;
+    }
+    const size_t before = queues[i].capacity();
+    queues[i].Reserve(n);
+    // Each instance made in play brings its effects into the render world's list: room there too.
+    const TemplateRef& tmpl = pool->particleObjects[i];
+    const size_t effects =
+        tmpl.prototype ? tmpl.prototype->GetComponentsInChildren<ParticleEffect>(true).size() : 0;
+    RenderWorld::Of(context).ReserveEffects((queues[i].capacity() - before) * effects);
 }
 
 ObjectPool* ObjectPool::instance(Context& context) {

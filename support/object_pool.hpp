@@ -33,6 +33,11 @@ public:
     // Deactivates obj and queues it under kind (PoolableParticle calls this).
     static void DisableParticleObject(Context& context, ParticleObject kind, GameObject* obj);
 
+    // Room in a kind's queue for n instances queued at once, so handing them back never grows it
+    // in play (for the kinds whose instances the level bounds: the figures, the props).
+    static void Reserve(Context& context, NormalObject kind, size_t n);
+    static void Reserve(Context& context, ParticleObject kind, size_t n);
+
     // The live pool, or nullptr.
     static ObjectPool* instance(Context& context);
     // Inactive instances waiting in a kind's queue.

@@ -2,15 +2,24 @@
 
 namespace lr {
 
+void PoolQueue::Regrow(size_t n) {
+    std::vector<Ref<GameObject>> grown(n);
+    for (size_t i = 0; i < count_; ++i) {
+        grown[i] = ring_[(head_ + i) % ring_.size()];
+    }
+    ring_.swap(grown);
+    head_ = 0;
+}
+
+void PoolQueue::Reserve(size_t n) {
+    if (n > ring_.size()) {
+        Regrow(n);
+    }
+}
+
 void PoolQueue::Push(GameObject* obj) {
     if (count_ == ring_.size()) {
-        // Full: unroll the ring into a buffer twice the size, oldest first.
-        std::vector<Ref<GameObject>> grown(ring_.empty() ? 8 : ring_.size() * 2);
-        for (size_t i = 0; i < count_; ++i) {
-            grown[i] = ring_[(head_ + i) % ring_.size()];
-        }
-        ring_.swap(grown);
-        head_ = 0;
+        Regrow(ring_.empty() ? 8 : ring_.size() * 2);  // full: twice the size
     }
     ring_[(head_ + count_) % ring_.size()] = obj;
     ++count_;

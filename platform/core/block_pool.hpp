@@ -26,6 +26,12 @@ public:
     // nullptr only when the heap is out of memory.
     void* Allocate(size_t size);
     void Free(void* p);
+    // Makes room, without handing anything out, so that every class can hand out at least as many
+    // blocks again as it has handed out and not had back, and at least a slab's worth: until then
+    // it asks the heap for nothing. False when the heap is out of memory (part of the room made).
+    bool ReserveAsMuchAgain();
+    // Slabs taken from the heap so far (for tests).
+    size_t slabCount() const { return slabs_.size(); }
 
 private:
     static constexpr size_t kMaxClasses = 64;
@@ -35,8 +41,12 @@ private:
     struct Slab {
         char* begin;
         size_t cls;
+        bool own;  // a block of the heap's of its own (else part of a chunk of spare slabs)
     };
     bool Refill(size_t cls);
+    // A new slab from the heap, listed for class cls; nullptr when the heap is out of memory.
+    char* MakeSlab(size_t cls);
+    void List(char* slab, size_t cls, bool own);
     // The class of the slab holding p, or classes_ for a block that is not the pool's.
     size_t ClassOf(const char* p) const;
 
@@ -49,6 +59,15 @@ private:
     std::array<char*, kMaxClasses> fresh_{};
     std::array<char*, kMaxClasses> freshEnd_{};
     std::vector<Slab> slabs_;  // sorted by address
+    // Slabs made ahead for a class (listed in slabs_ already), taken before the heap is asked.
+    std::array<std::vector<char*>, kMaxClasses> spare_{};
+    struct Chunk {
+        char* begin;
+        size_t bytes;
+    };
+    std::vector<Chunk> chunks_;  // the spare slabs' memory, each made at once
+    // Blocks handed out and not given back, by class.
+    std::array<size_t, kMaxClasses> inUse_{};
 };
 
 }  // namespace lr

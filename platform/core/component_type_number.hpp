@@ -8,6 +8,8 @@ namespace lr {
 
 // The number (from 1 up) of a component type; the same for every component of that type.
 uint32_t ComponentTypeNumber(const std::type_info& type);
+// The highest number handed out so far (every type a loaded level made has one).
+uint32_t ComponentTypeCount();
 
 // The number of T, looked up once (components are created by the thousand while loading).
 template <typename T>

@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, active flag, physics layer, static flag, transform and components.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -188,7 +189,9 @@ private:
         }
         std::vector<uint8_t>& known = KnownTypes<T>();
         if (number >= known.size()) {
-            known.resize(number + 1, 0);
+            // Room for every type numbered so far: once a level is loaded, lookups in play find
+            // their table long enough.
+            known.resize(std::max<size_t>(number, ComponentTypeCount()) + 1, 0);
         }
         uint8_t& k = known[number];
         if (k == 0) {

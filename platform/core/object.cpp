@@ -22,6 +22,8 @@ void* AllocateObjectBlock(size_t size) {
 void FreeObjectBlock(void* p) noexcept {
     ::operator delete(p);
 }
+
+void ReserveObjectBlocksAsMuchAgain() {}
 #else
 namespace {
 
@@ -43,6 +45,11 @@ void* AllocateObjectBlock(size_t size) {
 
 void FreeObjectBlock(void* p) noexcept {
     Pool().Free(p);
+}
+
+void ReserveObjectBlocksAsMuchAgain() {
+    // Out of memory: objects made later ask the heap, as without the room.
+    (void)Pool().ReserveAsMuchAgain();
 }
 #endif
 

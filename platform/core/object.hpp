@@ -44,6 +44,9 @@ private:
 // Blocks from the pool scene objects come from; the heap's under AddressSanitizer.
 void* AllocateObjectBlock(size_t size);
 void FreeObjectBlock(void* p) noexcept;
+// Room in that pool for as many blocks again of every size as are in use now (and a slab's worth
+// of each), asking the heap now so that objects made later ask it for nothing until then.
+void ReserveObjectBlocksAsMuchAgain();
 
 // A standard allocator over those blocks, for the short lists every object keeps (its components,
 // its children), so an object made mid-match asks the heap for none of its parts.

@@ -65,6 +65,8 @@ public:
     Transform* GetChild(size_t i) const { return children_[i]; }
     using ChildList = std::vector<Transform*, ObjectBlockAllocator<Transform*>>;
     const ChildList& children() const { return children_; }
+    // Room for n children, so parenting that many here never grows the list.
+    void ReserveChildren(size_t n) { children_.reserve(n); }
     // Direct child by exact name, or nullptr.
     Transform* Find(std::string_view name) const;
     Transform* root();

@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
-#include "platform/core/block_pool.hpp"
 #include "platform/nav/nav_bake_cache.hpp"
 #include "platform/nav/nav_layer_bake.hpp"
+#include "platform/nav/nav_tile_data.hpp"
 
 namespace lr {
 
@@ -53,28 +52,6 @@ struct PassThroughCompressor final : dtTileCacheCompressor {
         return DT_SUCCESS;
     }
 };
-
-// Detour's blocks of up to 4 KiB come from a pool: a carved tile's rebuilt mesh data takes the block
-// its previous data was freed into, so carving allocates nothing once every tile size has been seen.
-// Detour's allocator is one for the whole process; the pool is never destroyed, as meshes with
-// static lifetime may free their blocks at exit.
-BlockPool& DetourPool() {
-    static BlockPool* pool = new BlockPool(64, 64, 64 * 1024);
-    return *pool;
-}
-
-void* DetourPoolAllocate(size_t size, dtAllocHint /*hint*/) {
-    return DetourPool().Allocate(size);
-}
-
-void DetourPoolFree(void* p) {
-    DetourPool().Free(p);
-}
-
-void UseDetourBlockPool() {
-    static std::once_flag once;
-    std::call_once(once, [] { dtAllocSetCustom(&DetourPoolAllocate, &DetourPoolFree); });
-}
 
 // The carving cache's working memory for rebuilding a tile: one buffer handed out front to back and
 // reset before each tile (the cache frees everything of a tile before the next begins). A tile that
@@ -141,6 +118,24 @@ constexpr int kMaxTilesPerBatch = 64;
 // Bound on update calls per flush; each call rebuilds one tile.
 constexpr int kMaxUpdatesPerFlush = 1 << 16;
 
+// A slot of mesh data for each layer (the mesh holds one tile a layer at most) and one more (a
+// rebuilt or kept tile's data is made before the old is freed). A layer's polygons, and so its
+// tile's data, grow with its cells: 48-voxel tiles come out at 0.5 to 5 KB, about 2 bytes a cell
+// at most over many matches; a slot holds 8 bytes for every cell of the largest layer. A tile
+// beyond that takes its block from Detour's pool, as any other.
+constexpr size_t kTileDataBytesPerCell = 8;
+
+void ReserveTileData(const dtTileCache& cache, TileDataSlots& slots) {
+    size_t cells = 0;
+    for (int i = 0; i < cache.getTileCount(); ++i) {
+        if (const dtTileCacheLayerHeader* h = cache.getTile(i)->header) {
+            cells = std::max(cells, static_cast<size_t>(h->width) * static_cast<size_t>(h->height));
+        }
+    }
+    // Without room (out of memory) every tile's data comes from the pool.
+    slots.Reserve(static_cast<size_t>(cache.getTileCount()) + 1, cells * kTileDataBytesPerCell);
+}
+
 // A copy of a mesh tile's data as the builder made it, before the mesh linked it to its
 // neighbours: adding a tile only writes its links and each polygon's first link. Empty on failure.
 unsigned char* CopyAsBuilt(const dtMeshTile& tile) {
@@ -169,6 +164,7 @@ unsigned char* CopyAsBuilt(const dtMeshTile& tile) {
 }  // namespace
 
 struct NavTileMesh::Parts final : LayerWatcher {
+    TileDataSlots tileData;  // the data of the mesh's tiles (the mesh is freed first, in ~Parts)
     PassThroughCompressor compressor;
     WalkableAreaProcess process;
     ScratchAlloc alloc;
@@ -469,6 +465,7 @@ bool NavTileMesh::Build(const NavBakeSettings& settings, const std::vector<NavIn
     }
     layers.clear();
     parts->IndexLayers();
+    ReserveTileData(*parts->cache, parts->tileData);
     tilesX_ = grid.tilesX;
     tilesZ_ = grid.tilesZ;
     parts_ = std::move(parts);
@@ -499,6 +496,7 @@ bool NavTileMesh::BuildMissingTiles(int& empty) {
     dtNavMesh& mesh = *parts_->mesh;
     constexpr int kMaxLayersPerTile = 32;
     dtCompressedTileRef refs[kMaxLayersPerTile];
+    const TileDataScope tileData(parts_->tileData);
     empty = 0;
     for (int tz = 0; tz < tilesZ_; ++tz) {
         for (int tx = 0; tx < tilesX_; ++tx) {
@@ -589,6 +587,7 @@ bool NavTileMesh::ApplyQueued() {
         }
     }
     bool upToDate = false;
+    const TileDataScope tileData(p.tileData);
     p.mayReuse = reuseUnchangedTiles;
     for (int i = 0; i < kMaxUpdatesPerFlush && !upToDate; ++i) {
         p.Built(p.cache->update(0.0f, p.mesh, &upToDate));

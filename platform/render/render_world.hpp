@@ -37,6 +37,8 @@ public:
     void Add(Renderer& renderer);
     void Add(ParticleEffect& effect);
     void Add(Canvas& canvas);
+    // Room for `more` particle effects than are listed now (those a pool will make in play).
+    void ReserveEffects(size_t more) { effects_.reserve(effects_.size() + more); }
 
     // Tags an object for the renderer (see the file comment); size is the ring's radius in world
     // units and means nothing for a label. Tagging again replaces the object's tag.

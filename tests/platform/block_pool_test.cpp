@@ -1,5 +1,6 @@
 // The engine's block pool: freed blocks come back for their size class, classes never share a
-// block, a slab's worth and more stays distinct, and blocks that are not the pool's go to the heap.
+// block, a slab's worth and more stays distinct, blocks that are not the pool's go to the heap, and
+// room made ahead covers as many blocks again as are in use (a slab's worth at least) per class.
 #include "platform/core/block_pool.hpp"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,47 @@ TEST(BlockPool, BlocksThatAreNotThePoolsGoToTheHeap) {
     pool.Free(large);
     pool.Free(pooled);
     EXPECT_EQ(pool.Allocate(8), pooled);
+}
+
+TEST(BlockPool, RoomMadeAheadCoversAsManyBlocksAgainAsAreInUse) {
+    struct Case {
+        const char* name;
+        size_t size;
+        int handedOut;
+        int givenBack;
+        size_t expectedRoom;  // blocks of that class then handed out at least without the heap
+    };
+    const Case cases[] = {
+        {"a class never used: a slab's worth", 16, 0, 0, kSlabBytes / 16},
+        {"fewer in use than a slab holds", 16, 10, 2, kSlabBytes / 16},
+        {"more in use than a slab holds", 64, 11, 1, 10},
+        {"all given back", 48, 9, 9, kSlabBytes / 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockPool pool(kGrain, kClasses, kSlabBytes);
+        std::vector<void*> blocks;
+        for (int i = 0; i < c.handedOut; ++i) {
+            blocks.push_back(pool.Allocate(c.size));
+        }
+        for (int i = 0; i < c.givenBack; ++i) {
+            pool.Free(blocks.back());
+            blocks.pop_back();
+        }
+        ASSERT_TRUE(pool.ReserveAsMuchAgain());
+        const size_t slabs = pool.slabCount();
+        ASSERT_TRUE(pool.ReserveAsMuchAgain());
+        EXPECT_EQ(pool.slabCount(), slabs) << "the room is there already";
+        std::set<void*> distinct(blocks.begin(), blocks.end());
+        for (size_t i = 0; i < c.expectedRoom; ++i) {
+            void* p = pool.Allocate(c.size);
+            ASSERT_NE(p, nullptr);
+            std::memset(p, 1, c.size);
+            distinct.insert(p);
+        }
+        EXPECT_EQ(pool.slabCount(), slabs) << "the heap was not asked";
+        EXPECT_EQ(distinct.size(), blocks.size() + c.expectedRoom);
+    }
 }
 
 }  // namespace

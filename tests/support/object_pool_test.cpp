@@ -11,6 +11,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/render/particle_effect.hpp"
 #include "support/object_pool.hpp"
+#include "support/pool_queue.hpp"
 #include "support/poolable_particle.hpp"
 
 namespace lr {
@@ -128,6 +129,59 @@ TEST_F(ObjectPoolTest, HandedBackObjectsComeOutOldestFirstAndKeepTheirParent) {
     EXPECT_NE(fresh, b);
     EXPECT_NE(fresh, c);
     EXPECT_EQ(ObjectPool::QueuedCount(context, kind), 0u);
+}
+
+// Room given to a queue up front, while its ring has wrapped round (its oldest entry is not at the
+// front) or is still empty, keeps every queued object in order, and never shrinks it.
+TEST_F(ObjectPoolTest, RoomGivenToAQueueKeepsItsObjectsOldestFirst) {
+    struct Case {
+        const char* name;
+        int handedBack;  // before the room is given
+        int taken;
+        size_t room;
+    };
+    const Case cases[] = {
+        {"an empty queue", 0, 0, 12},
+        {"a wrapped ring", 8, 5, 12},
+        {"less room than it has", 8, 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PoolQueue queue;
+        std::vector<GameObject*> expected;
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < 16; ++i) {
+            objects.push_back(context.scene().CreateObject("Queued"));
+        }
+        size_t next = 0;
+        for (int i = 0; i < c.handedBack; ++i) {
+            queue.Push(objects[next]);
+            expected.push_back(objects[next++]);
+        }
+        for (int i = 0; i < c.taken; ++i) {
+            EXPECT_EQ(queue.PopOldest(), expected.front());
+            expected.erase(expected.begin());
+        }
+        for (int i = 0; i < 2; ++i) {  // the ring wraps round past its front
+            queue.Push(objects[next]);
+            expected.push_back(objects[next++]);
+        }
+        queue.Reserve(c.room);
+        while (next < objects.size()) {
+            queue.Push(objects[next]);
+            expected.push_back(objects[next++]);
+        }
+        EXPECT_EQ(queue.size(), expected.size());
+        for (GameObject* obj : expected) {
+            EXPECT_EQ(queue.PopOldest(), obj);
+        }
+        EXPECT_TRUE(queue.empty());
+    }
+    // A kind outside the pool's lists, or a context without a pool, has no queue to give room to.
+    ObjectPool::Reserve(context, static_cast<ParticleObject>(std::size(kParticleNames)), 4);
+    Context bare;
+    ObjectPool::Reserve(bare, NormalObject::CirclePoint, 4);
+    EXPECT_EQ(ObjectPool::QueuedCount(bare, NormalObject::CirclePoint), 0u);
 }
 
 TEST_F(ObjectPoolTest, KindsKeepSeparateQueues) {

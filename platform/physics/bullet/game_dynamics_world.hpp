@@ -28,6 +28,8 @@ public:
     // After a step: bodies the solver may have written to (any in a contact manifold) are measured
     // and refitted in full at the next step.
     void ForgetRestOfTouched();
+    // Room in the list of moving bodies for `bodies`.
+    void ReserveBodies(int bodies) { m_nonStaticRigidBodies.reserve(bodies); }
 
 protected:
     // The motion of each kinematic body since the last step becomes its velocity, as Bullet does

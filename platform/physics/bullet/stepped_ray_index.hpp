@@ -99,7 +99,8 @@ void SteppedRayIndex::ForEachMet(const BroadphaseRay& ray, Fn&& fn) const {
 // Bullet's broad phase, telling the ray index what it changes.
 class GameBroadphase final : public btDbvtBroadphase {
 public:
-    explicit GameBroadphase(SteppedRayIndex& rays) : rays_(rays) {}
+    GameBroadphase(SteppedRayIndex& rays, btOverlappingPairCache* pairs)
+        : btDbvtBroadphase(pairs), rays_(rays) {}
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                    void* userPtr, int collisionFilterGroup, int collisionFilterMask,

@@ -1,5 +1,6 @@
 #include "platform/physics/bullet/world_impl.hpp"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -57,20 +58,36 @@ namespace {
 // writing every page of them: by default 4,096 of each, some 4.4 MB. A match holds a few dozen
 // contacts and about a hundred algorithms at its busiest, so pools several times that keep every
 // match inside them; beyond them Bullet takes its blocks from the block pool as any other.
+constexpr int kAlgorithmPoolSize = 512;
+
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPoolSize;
     return info;
 }
 
 }  // namespace
 
+RoomyPairCache::RoomyPairCache(int pairs) {
+    // As the cache's own growth leaves an empty cache: every bucket and link empty. The pairs keep
+    // the order they come in, whatever the room, so the world steps the same.
+    getOverlappingPairArray().reserve(pairs);
+    m_hashTable.resize(pairs);
+    m_next.resize(pairs);
+    for (int i = 0; i < pairs; ++i) {
+        m_hashTable[i] = BT_NULL_PAIR;
+        m_next[i] = BT_NULL_PAIR;
+    }
+}
+
 PhysicsWorld::Impl::Impl(const LayerTable& layerTable)
     : layers(layerTable),
       config(PoolSizes()),
       dispatcher(&config, layerTable, triggers),
-      broadphase(rays),
+      // Every pair the filter lets in gets an algorithm: room for as many as the algorithm pool.
+      pairCache(kAlgorithmPoolSize),
+      broadphase(rays, &pairCache),
       world(&dispatcher, &broadphase, &solver, &config),
       filter(layerTable) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -113,6 +130,10 @@ void PhysicsWorld::Impl::ReserveForStep() {
     // pair for every collider: more than a level's steps have needed.
     constexpr int kPointsPerManifold = 4;
     solver.Reserve(reservedFor + 1, reservedFor * kPointsPerManifold);
+    // The island search sizes its union-find to the objects at every step, to the exact count; the
+    // step sets every element afresh, so room made here only saves it growing one object at a time.
+    world.getSimulationIslandManager()->getUnionFind().allocate(reservedFor);
+    world.ReserveBodies(reservedFor);
     triggers.Reserve(static_cast<size_t>(reservedFor) * 2);
     events.reserve(static_cast<size_t>(reservedFor) * 2);
 }

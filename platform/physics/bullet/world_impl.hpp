@@ -26,6 +26,13 @@ namespace lr {
 // trigger: Bullet's default filter would drop them.
 bool PairWanted(const ColliderRecord& a, const ColliderRecord& b, const LayerTable& layers);
 
+// Bullet's pair cache with room for `pairs` (a power of two) from the start: its pair list and hash
+// tables otherwise grow by doubling as pairs come, each time asking the heap mid-match.
+class RoomyPairCache final : public btHashedOverlappingPairCache {
+public:
+    explicit RoomyPairCache(int pairs);
+};
+
 class PairFilter final : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const LayerTable& layers) : layers_(layers) {}
@@ -127,6 +134,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     btDefaultCollisionConfiguration config;
     PairDispatcher dispatcher;
     SteppedRayIndex rays;  // the broad phase's bounds for ray queries; kept by the broad phase
+    RoomyPairCache pairCache;
     GameBroadphase broadphase;
     GameSolver solver;
     GameDynamicsWorld world;
