@@ -22,6 +22,23 @@ set(recast_patches
     DetourCrowd/Source/DetourObstacleAvoidance.cpp:recast-avoidance-prepared-tests.patch
     DetourTileCache/Source/DetourTileCache.cpp:recast-tilecache-marked-layer.patch
     DetourCrowd/Source/DetourCrowd.cpp:recast-crowd-slots.patch)
+
+# One patch list entry, "path/in/the/sources:file.patch", as the paths a patching step needs: the
+# shipped file, its patched copy in the build tree (and that copy's folder), and the patch file.
+function(recast_patch_paths entry)
+    string(REPLACE ":" ";" entry ${entry})
+    list(GET entry 0 relative)
+    list(GET entry 1 patch_file)
+    set(patched ${CMAKE_BINARY_DIR}/recast-patched/${relative})
+    get_filename_component(patched_dir ${patched} DIRECTORY)
+    set(relative ${relative} PARENT_SCOPE)
+    set(original ${LOOTRUN_RECAST_DIR}/${relative} PARENT_SCOPE)
+    set(patched ${patched} PARENT_SCOPE)
+    set(patched_dir ${patched_dir} PARENT_SCOPE)
+    set(patch_path ${CMAKE_SOURCE_DIR}/cmake/patches/${patch_file} PARENT_SCOPE)
+    set(patch_file ${patch_file} PARENT_SCOPE)
+endfunction()
+
 # Patched headers are made when the build is configured, so every file of the library and of the
 # game compiles against the same declarations from its first build; their folders come first.
 set(recast_header_patches
@@ -31,13 +48,7 @@ set(recast_header_patches
     DetourCrowd/Include/DetourCrowd.h:recast-crowd-header.patch)
 set(recast_patched_includes "")
 foreach(entry ${recast_header_patches})
-    string(REPLACE ":" ";" entry ${entry})
-    list(GET entry 0 header)
-    list(GET entry 1 patch_file)
-    set(original ${LOOTRUN_RECAST_DIR}/${header})
-    set(patched ${CMAKE_BINARY_DIR}/recast-patched/${header})
-    set(patch_path ${CMAKE_SOURCE_DIR}/cmake/patches/${patch_file})
-    get_filename_component(patched_dir ${patched} DIRECTORY)
+    recast_patch_paths(${entry})
     file(MAKE_DIRECTORY ${patched_dir})
     execute_process(COMMAND patch --quiet --force -o ${patched} ${original} ${patch_path}
                     RESULT_VARIABLE patch_result)
@@ -49,18 +60,12 @@ foreach(entry ${recast_header_patches})
 endforeach()
 list(REMOVE_DUPLICATES recast_patched_includes)
 foreach(entry ${recast_patches})
-    string(REPLACE ":" ";" entry ${entry})
-    list(GET entry 0 source)
-    list(GET entry 1 patch_file)
-    set(original ${LOOTRUN_RECAST_DIR}/${source})
-    set(patched ${CMAKE_BINARY_DIR}/recast-patched/${source})
-    set(patch_path ${CMAKE_SOURCE_DIR}/cmake/patches/${patch_file})
-    get_filename_component(patched_dir ${patched} DIRECTORY)
+    recast_patch_paths(${entry})
     add_custom_command(OUTPUT ${patched}
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${patched_dir}
                        COMMAND patch --quiet --force -o ${patched} ${original} ${patch_path}
                        DEPENDS ${original} ${patch_path}
-                       COMMENT "Patching ${source}")
+                       COMMENT "Patching ${relative}")
     list(REMOVE_ITEM recast_sources ${original})
     list(APPEND recast_sources ${patched})
 endforeach()
